@@ -1,0 +1,2 @@
+// Laneway: command line and start-up.
+int main() { return 0; }

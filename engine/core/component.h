@@ -1,0 +1,116 @@
+#pragma once
+// Components: behaviours attached to a scene object.
+//
+// Lifecycle, in the order the engine calls it:
+//   awake      once, when the component first finds itself active in the hierarchy
+//              (at creation for an active object; at first activation for an inactive one);
+//   onEnable   after awake, and whenever it becomes active and enabled again;
+//   start      once, before its first update (in the frame's start phase);
+//   fixedUpdate, update, lateUpdate   per physics step / per frame while active and enabled;
+//   onCollision                        when its body starts touching another (physics);
+//   onDisable  when it stops being active and enabled (deactivation, disabling, destruction);
+//   onDestroy  once, when its destruction takes effect at the end of the frame (only if it woke).
+// Parents are woken and enabled before their children. Deactivating an object stops the
+// sequences its components started.
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+
+namespace lw {
+
+class SceneObject;
+class Transform;
+class CloneMap;
+class Component;
+
+/// What a component hears when its body starts touching another one.
+struct Collision {
+  Ref<SceneObject> other;        // the other body's scene object
+  Ref<Component> otherCollider;  // the collider that was touched
+  std::string otherTag;          // the tag of the touched collider's scene object
+  vec3 relativeVelocity{0};      // other's velocity relative to ours, m/s
+  vec3 point{0};                 // a contact point, world space
+  vec3 normal{0, 1, 0};          // contact normal, pointing from the other towards us
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  const std::string& tag() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  template <class T>
+  T* getComponent() const;
+
+  /// Starts a sequence owned by this component: runs it at once up to its first wait.
+  SequenceHandle startSequence(Sequence sequence);
+  void stopSequence(SequenceHandle& handle);
+  void stopAllSequences();
+
+  /// Each component type copies itself (see Behaviour below).
+  virtual std::unique_ptr<Component> clone() const = 0;
+  /// After a deep copy: points Refs into the copied subtree at the copies.
+  virtual void onCloned(const CloneMap&) {}
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onCollision(const Collision&) {}
+  virtual void onTrigger(const Collision&) {}
+  virtual void onBecameVisible() {}
+  virtual void onBecameInvisible() {}
+  virtual void onApplicationFocus(bool /*focused*/) {}
+  virtual void onDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class SequenceScheduler;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+  bool destroying_ = false;
+  int runningSequences_ = 0;
+  int worldIndex_ = -1;
+};
+
+/// Base for concrete components: implements clone() with the copy constructor.
+template <class Derived, class Base = Component>
+class Behaviour : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+}  // namespace lw
+
+#include "engine/core/scene_object.h"
+
+namespace lw {
+template <class T>
+T* Component::getComponent() const {
+  return owner_->getComponent<T>();
+}
+}  // namespace lw

@@ -1,0 +1,19 @@
+#pragma once
+// The one random source of the game. Seeding it (--seed) makes a run repeatable.
+#include <cstdint>
+
+namespace lw {
+
+class Random {
+ public:
+  static void seed(uint64_t seed);
+  /// Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+  static int range(int minInclusive, int maxExclusive);
+  /// Uniform float in [minInclusive, maxInclusive].
+  static float range(float minInclusive, float maxInclusive);
+  /// Uniform float in [0, 1].
+  static float value();
+  static uint64_t bits();
+};
+
+}  // namespace lw

@@ -1,0 +1,184 @@
+#include "engine/core/scene_object.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace lw {
+
+// --- Transform ---------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+mat4 Transform::localToWorld() const {
+  mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(mat4(1), localScale_);
+  Transform* p = parent();
+  return p ? p->localToWorld() * local : local;
+}
+
+vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(vec3 world) {
+  Transform* p = parent();
+  localPosition_ = p ? p->inverseTransformPoint(world) : world;
+}
+
+quat Transform::rotation() const {
+  Transform* p = parent();
+  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(quat world) {
+  Transform* p = parent();
+  localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+}
+
+vec3 Transform::lossyScale() const {
+  Transform* p = parent();
+  return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+vec3 Transform::transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
+vec3 Transform::inverseTransformPoint(vec3 world) const { return vec3(worldToLocal() * vec4(world, 1)); }
+
+void Transform::translate(vec3 delta, bool worldSpace) {
+  setPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::rotate(vec3 degrees, bool worldSpace) {
+  quat q = fromEuler(degrees);
+  if (worldSpace)
+    setRotation(q * rotation());
+  else
+    localRotation_ = glm::normalize(localRotation_ * q);
+}
+
+void Transform::rotateAround(vec3 point, vec3 axis, float degrees) {
+  quat q = angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+void Transform::lookAt(vec3 worldTarget, vec3 worldUp) { setRotation(lookRotation(worldTarget - position(), worldUp)); }
+
+// --- SceneObject -------------------------------------------------------------------------
+
+SceneObject::SceneObject(std::string n) : name(std::move(n)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+  children_.clear();
+  components_.clear();
+}
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy_ && scene_) scene_->world().wake(ref);
+}
+
+void SceneObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActivation();
+}
+
+void SceneObject::refreshActivation() {
+  bool now = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live()));
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  World& world = scene_->world();
+  // Index loops: a hook may add components or children while we walk.
+  for (std::size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
+    Component& c = *components_[i];
+    if (now) {
+      world.wake(c);
+    } else {
+      if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.onDisable();
+      }
+      c.stopAllSequences();
+    }
+  }
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation();
+}
+
+SceneObject& SceneObject::createChild(std::string childName) {
+  auto child = std::make_unique<SceneObject>(std::move(childName));
+  SceneObject& ref = *child;
+  ref.parent_ = this;
+  ref.scene_ = scene_;
+  children_.push_back(std::move(child));
+  ref.refreshActivation();
+  return ref;
+}
+
+std::unique_ptr<SceneObject> SceneObject::detach() {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  list.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void SceneObject::setSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+bool SceneObject::isChildOf(const SceneObject& ancestor) const {
+  for (SceneObject* p = parent_; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
+  if (newParent == parent_ || newParent == this || (newParent && newParent->isChildOf(*this))) return;
+  vec3 pos = transform_.position();
+  quat rot = transform_.rotation();
+  vec3 scale = transform_.lossyScale();
+  std::unique_ptr<SceneObject> self = detach();
+  Scene* scene = newParent ? newParent->scene_ : scene_;
+  if (newParent) {
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+  } else {
+    scene->roots_.push_back(std::move(self));
+  }
+  if (scene != scene_) setSceneRecursive(scene);
+  if (keepWorldPlacement) {
+    transform_.setPosition(pos);
+    transform_.setRotation(rot);
+    vec3 parentScale = newParent ? newParent->transform_.lossyScale() : vec3(1);
+    transform_.setLocalScale(scale / glm::max(glm::abs(parentScale), vec3(1e-9f)) * glm::sign(parentScale));
+  }
+  refreshActivation();
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty() && at) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (auto& c : at->children_)
+      if (c->name == part) {
+        next = c.get();
+        break;
+      }
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(at == this ? nullptr : at);
+}
+
+}  // namespace lw

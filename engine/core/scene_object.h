@@ -1,0 +1,202 @@
+#pragma once
+// Scene objects: the nodes of the scene graph. A scene owns its root objects; an object owns
+// its components and its children. An object is active in the hierarchy when it, every
+// ancestor and its scene are active.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace lw {
+
+class Component;
+class Scene;
+class SceneObject;
+
+/// Placement of a scene object: local position, rotation and scale relative to its parent.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(&owner) {}
+
+  vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(vec3 p) { localPosition_ = p; }
+  quat localRotation() const { return localRotation_; }
+  void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
+  vec3 localScale() const { return localScale_; }
+  void setLocalScale(vec3 s) { localScale_ = s; }
+  vec3 localEulerAngles() const { return toEuler(localRotation_); }
+  void setLocalEulerAngles(vec3 degrees) { localRotation_ = fromEuler(degrees); }
+
+  vec3 position() const;
+  void setPosition(vec3 world);
+  quat rotation() const;
+  void setRotation(quat world);
+  vec3 eulerAngles() const { return toEuler(rotation()); }
+  void setEulerAngles(vec3 degrees) { setRotation(fromEuler(degrees)); }
+  /// Product of the scales up the hierarchy (exact for unrotated or uniform scales).
+  vec3 lossyScale() const;
+
+  vec3 right() const { return rotation() * kRight; }
+  vec3 up() const { return rotation() * kUp; }
+  vec3 forward() const { return rotation() * kForward; }
+
+  mat4 localToWorld() const;
+  mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  vec3 transformPoint(vec3 local) const;
+  vec3 inverseTransformPoint(vec3 world) const;
+  vec3 transformDirection(vec3 local) const { return rotation() * local; }
+  vec3 inverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
+
+  void translate(vec3 delta, bool worldSpace = false);
+  /// Rotates by Euler angles about the local axes (or the world axes).
+  void rotate(vec3 degrees, bool worldSpace = false);
+  void rotateAround(vec3 point, vec3 axis, float degrees);
+  void lookAt(vec3 worldTarget, vec3 worldUp = kUp);
+
+  SceneObject& sceneObject() const { return *owner_; }
+  Transform* parent() const;
+
+ private:
+  friend class SceneObject;
+  SceneObject* owner_;
+  vec3 localPosition_{0};
+  quat localRotation_{1, 0, 0, 0};
+  vec3 localScale_{1};
+};
+
+class SceneObject final : public Object {
+ public:
+  explicit SceneObject(std::string name = "SceneObject");
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void setActive(bool active);
+  /// True once destruction has been asked for (it takes effect at the end of the frame).
+  bool destroying() const { return destroying_; }
+
+  SceneObject* parent() const { return parent_; }
+  std::size_t childCount() const { return children_.size(); }
+  SceneObject* child(std::size_t i) const { return children_[i].get(); }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject& createChild(std::string childName);
+  /// Moves under `newParent` (nullptr: a root of its scene). keepWorldPlacement keeps the world
+  /// position, rotation and scale; otherwise the local values are kept.
+  void setParent(SceneObject* newParent, bool keepWorldPlacement = true);
+  /// A descendant by path of names, "Body/Wheel FL".
+  SceneObject* find(std::string_view path) const;
+  bool isChildOf(const SceneObject& ancestor) const;
+  Scene* scene() const { return scene_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  std::vector<T*> getComponents() const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInParent() const;
+
+ private:
+  friend class Scene;
+  friend class World;
+  friend class Component;
+  void attach(std::unique_ptr<Component> c);
+  void refreshActivation();
+  void setSceneRecursive(Scene* scene);
+  std::unique_ptr<SceneObject> detach();
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroying_ = false;
+  SceneObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace lw
+
+#include "engine/core/component.h"
+
+namespace lw {
+
+template <class T>
+T* SceneObject::getComponent() const {
+  for (auto& c : components_)
+    if (!c->destroying_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (!c->destroying_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  for (auto& c : components_) {
+    if (c->destroying_) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+      if (firstOnly) return;
+    }
+  }
+  for (auto& ch : children_) {
+    ch->collectInChildren(out, includeInactive, firstOnly);
+    if (firstOnly && !out.empty()) return;
+  }
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, true);
+  return out.empty() ? nullptr : out.front();
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  collectInChildren(out, includeInactive, false);
+  return out;
+}
+
+template <class T>
+T* SceneObject::getComponentInParent() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (auto* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace lw

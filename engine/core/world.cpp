@@ -1,0 +1,381 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace lw {
+namespace {
+World* gCurrent = nullptr;
+constexpr float kAsyncLoadShare = 0.9f;  // progress reached when all build steps have run
+}  // namespace
+
+// --- Scene -------------------------------------------------------------------------------
+
+Scene::Scene(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+Scene::~Scene() = default;
+
+SceneObject& Scene::createObject(std::string objectName) {
+  auto o = std::make_unique<SceneObject>(std::move(objectName));
+  SceneObject& ref = *o;
+  ref.scene_ = this;
+  roots_.push_back(std::move(o));
+  ref.refreshActivation();
+  return ref;
+}
+
+// --- World -------------------------------------------------------------------------------
+
+World::World() {
+  persistentOwner_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+  persistent_ = persistentOwner_.get();
+  persistent_->live_ = true;
+  scenes_.push_back(std::make_unique<Scene>(*this, "Untitled"));
+  active_ = scenes_.front().get();
+  active_->live_ = true;
+  gCurrent = this;
+}
+
+World::~World() {
+  tearingDown_ = true;
+  auto freeScene = [this](Scene& s) {
+    while (!s.roots_.empty()) destroyImmediate(*s.roots_.back());
+  };
+  if (pendingLoad_) freeScene(*pendingLoad_->scene);
+  for (auto& s : scenes_) freeScene(*s);
+  freeScene(*persistent_);
+  sequences_.clear();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+World& World::current() { return *gCurrent; }
+bool World::exists() { return gCurrent != nullptr; }
+
+std::vector<Scene*> World::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  out.push_back(persistent_);
+  return out;
+}
+
+void World::keepAcrossLoads(SceneObject& root) {
+  SceneObject* top = &root;
+  while (top->parent()) top = top->parent();
+  if (top->scene_ == persistent_) return;
+  std::unique_ptr<SceneObject> owned = top->detach();
+  persistent_->roots_.push_back(std::move(owned));
+  top->setSceneRecursive(persistent_);
+  top->refreshActivation();
+}
+
+void World::wake(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.worldIndex_ = static_cast<int>(components_.size());
+    components_.push_back(&c);
+    notStarted_.emplace_back(&c);
+    c.awake();
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy() && !c.destroying_) {
+    c.enabledCalled_ = true;
+    c.onEnable();
+  }
+}
+
+void World::retire(Component& c) {
+  if (c.worldIndex_ >= 0) components_[c.worldIndex_] = nullptr;
+  c.worldIndex_ = -1;
+  c.stopAllSequences();
+}
+
+// --- instantiate -------------------------------------------------------------------------
+
+std::unique_ptr<SceneObject> World::copyTree(const SceneObject& from, CloneMap& map, std::vector<Component*>& copies) {
+  auto to = std::make_unique<SceneObject>(from.name);
+  map.add(&from, to.get());
+  to->tag = from.tag;
+  to->transform().setLocalPosition(from.transform().localPosition());
+  to->transform().setLocalRotation(from.transform().localRotation());
+  to->transform().setLocalScale(from.transform().localScale());
+  if (!from.activeSelf()) to->setActive(false);  // not yet in a scene: no hooks run
+  for (auto& c : from.components()) {
+    if (c->destroying_) continue;
+    std::unique_ptr<Component> copy = c->clone();
+    map.add(c.get(), copy.get());
+    copies.push_back(copy.get());
+    to->attach(std::move(copy));  // not in a scene yet: nothing wakes
+  }
+  for (auto& ch : from.children()) {
+    auto childCopy = copyTree(*ch, map, copies);
+    childCopy->parent_ = to.get();
+    to->children_.push_back(std::move(childCopy));
+  }
+  return to;
+}
+
+SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
+  return instantiate(original, original.transform().localPosition(), original.transform().localRotation(), parent);
+}
+
+SceneObject& World::instantiate(const SceneObject& original, vec3 position, quat rotation, SceneObject* parent) {
+  CloneMap map;
+  std::vector<Component*> copies;
+  std::unique_ptr<SceneObject> copy = copyTree(original, map, copies);
+  copy->name = original.name + "(Clone)";
+  SceneObject& ref = *copy;
+  Scene* scene = parent ? parent->scene_ : active_;
+  if (parent) {
+    ref.parent_ = parent;
+    parent->children_.push_back(std::move(copy));
+  } else {
+    scene->roots_.push_back(std::move(copy));
+  }
+  ref.setSceneRecursive(scene);
+  ref.transform().setPosition(position);
+  ref.transform().setRotation(rotation);
+  for (Component* c : copies) c->onCloned(map);
+  ref.refreshActivation();
+  return ref;
+}
+
+// --- destruction -------------------------------------------------------------------------
+
+void World::destroy(SceneObject& object, float delaySeconds) {
+  if (object.destroying_) return;
+  if (delaySeconds > 0) {
+    delayed_.push_back({Ref<SceneObject>(object), {}, Time::time() + delaySeconds});
+    return;
+  }
+  object.destroying_ = true;
+  destroyObjects_.emplace_back(object);
+}
+
+void World::destroy(Component& component, float delaySeconds) {
+  if (component.destroying_) return;
+  if (delaySeconds > 0) {
+    delayed_.push_back({{}, Ref<Component>(component), Time::time() + delaySeconds});
+    return;
+  }
+  component.destroying_ = true;
+  destroyComponents_.emplace_back(component);
+}
+
+void World::teardown(SceneObject& o) {
+  o.destroying_ = true;
+  for (auto& c : o.components_) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      c->onDisable();
+    }
+    c->stopAllSequences();
+  }
+  o.activeInHierarchy_ = false;
+  for (std::size_t i = 0; i < o.children_.size(); ++i) teardown(*o.children_[i]);
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    c.destroying_ = true;
+    if (c.awoken_) c.onDestroy();
+    retire(c);
+  }
+}
+
+void World::destroyImmediate(SceneObject& object) {
+  teardown(object);
+  std::unique_ptr<SceneObject> owned = object.detach();
+  owned.reset();
+}
+
+void World::flushDestroyed() {
+  double now = Time::time();
+  for (std::size_t i = 0; i < delayed_.size();) {
+    if (delayed_[i].when > now) {
+      ++i;
+      continue;
+    }
+    Delayed d = delayed_[i];
+    delayed_.erase(delayed_.begin() + static_cast<long>(i));
+    if (auto* o = d.object.get()) destroy(*o);
+    if (auto* c = d.component.get()) destroy(*c);
+  }
+  // onDestroy hooks may ask for more destruction: loop until nothing is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& r : components) {
+      Component* c = r.get();
+      if (!c) continue;
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+      }
+      if (c->awoken_) c->onDestroy();
+      retire(*c);
+      auto& list = c->owner_->components_;
+      list.erase(std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }));
+    }
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& r : objects)
+      if (SceneObject* o = r.get()) destroyImmediate(*o);
+  }
+  auto removed = std::remove(components_.begin(), components_.end(), nullptr);
+  if (removed != components_.end()) {
+    components_.erase(removed, components_.end());
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+  }
+}
+
+// --- finding -----------------------------------------------------------------------------
+
+namespace {
+SceneObject* findIn(SceneObject& o, std::string_view name, bool includeInactive) {
+  if (!includeInactive && !o.activeInHierarchy()) return nullptr;
+  if (o.name == name) return &o;
+  for (auto& c : o.children())
+    if (auto* f = findIn(*c, name, includeInactive)) return f;
+  return nullptr;
+}
+void visitAll(SceneObject& o, const std::function<void(SceneObject&)>& visit) {
+  visit(o);
+  for (std::size_t i = 0; i < o.childCount(); ++i) visitAll(*o.child(i), visit);
+}
+}  // namespace
+
+SceneObject* World::find(std::string_view name, bool includeInactive) const {
+  for (Scene* s : loadedScenes())
+    for (auto& root : s->roots())
+      if (auto* f = findIn(*root, name, includeInactive)) return f;
+  return nullptr;
+}
+
+void World::forEachObject(const std::function<void(SceneObject&)>& visit) const {
+  for (Scene* s : loadedScenes())
+    for (std::size_t i = 0; i < s->roots().size(); ++i) visitAll(*s->roots()[i], visit);
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  forEachObject([&](SceneObject& o) {
+    if (o.tag == tag && o.activeInHierarchy()) out.push_back(&o);
+  });
+  return out;
+}
+
+// --- frame phases ------------------------------------------------------------------------
+
+void World::fixedUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+}
+
+void World::startPending() {
+  auto pending = std::move(notStarted_);
+  notStarted_.clear();
+  for (auto& r : pending) {
+    Component* c = r.get();
+    if (!c || c->started_ || c->destroying_) continue;
+    if (c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->start();
+    } else {
+      notStarted_.push_back(r);
+    }
+  }
+}
+
+void World::update() {
+  const std::size_t n = components_.size();  // components woken during the walk update next frame
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->update();
+}
+
+void World::lateUpdate() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+}
+
+void World::notifyFocus(bool focused) {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void World::registerScene(const std::string& name, SceneDefinition definition) {
+  definitions_[name] = std::move(definition);
+}
+
+bool World::hasScene(const std::string& name) const { return definitions_.count(name) > 0; }
+
+void World::loadScene(const std::string& name) { pendingSwitch_ = name; }
+
+void World::loadSceneNow(const std::string& name) {
+  if (auto scene = buildNow(name)) switchTo(std::move(scene));
+}
+
+std::unique_ptr<Scene> World::buildNow(const std::string& name) {
+  auto it = definitions_.find(name);
+  if (it == definitions_.end()) {
+    Log::line("Scene \"" + name + "\" is not registered; staying in \"" + active_->name() + "\"");
+    return nullptr;
+  }
+  auto scene = std::make_unique<Scene>(*this, name);
+  SceneBuilder builder(*scene);
+  it->second(builder);
+  for (auto& step : builder.steps_) step(*scene);
+  return scene;
+}
+
+std::shared_ptr<LoadOperation> World::loadSceneAsync(const std::string& name) {
+  auto op = std::make_shared<LoadOperation>();
+  op->sceneName = name;
+  auto it = definitions_.find(name);
+  if (it == definitions_.end()) {
+    Log::line("Scene \"" + name + "\" is not registered; it cannot be loaded");
+    return op;  // never done: the caller keeps waiting on its loading screen, and the log says why
+  }
+  if (pendingLoad_) {
+    Scene& old = *pendingLoad_->scene;
+    while (!old.roots_.empty()) destroyImmediate(*old.roots_.back());
+  }
+  pendingLoad_ = std::make_unique<Pending>();
+  pendingLoad_->operation = op;
+  pendingLoad_->scene = std::make_unique<Scene>(*this, name);
+  SceneBuilder builder(*pendingLoad_->scene);
+  it->second(builder);
+  pendingLoad_->steps = std::move(builder.steps_);
+  return op;
+}
+
+void World::advanceLoading() {
+  if (!pendingSwitch_.empty()) {
+    std::string name = std::exchange(pendingSwitch_, {});
+    loadSceneNow(name);
+  }
+  if (!pendingLoad_) return;
+  Pending& p = *pendingLoad_;
+  if (p.next < p.steps.size()) p.steps[p.next++](*p.scene);
+  p.operation->progress = kAsyncLoadShare * float(p.next) / float(std::max<std::size_t>(1, p.steps.size()));
+  if (p.next < p.steps.size()) return;
+  std::unique_ptr<Pending> done = std::move(pendingLoad_);
+  switchTo(std::move(done->scene));
+  done->operation->progress = 1;
+  done->operation->done = true;
+}
+
+void World::switchTo(std::unique_ptr<Scene> scene) {
+  for (auto& s : scenes_)
+    while (!s->roots_.empty()) destroyImmediate(*s->roots_.back());
+  scenes_.clear();
+  Scene& ref = *scene;
+  scenes_.push_back(std::move(scene));
+  active_ = &ref;
+  ref.live_ = true;
+  for (std::size_t i = 0; i < ref.roots_.size(); ++i) ref.roots_[i]->refreshActivation();
+}
+
+}  // namespace lw
