@@ -57,7 +57,7 @@ std::optional<std::string> Resources::text(const std::string& name, ResourceErro
   return readFile(*path, error);
 }
 
-std::optional<Image> Resources::image(const std::string& name, ResourceError* error) {
+std::optional<Bitmap> Resources::image(const std::string& name, ResourceError* error) {
   auto path = find(name, {".png"});
   if (!path) {
     fail(error, "missing image resource " + (fs::path(root()) / name).string() + ".png");
@@ -69,7 +69,7 @@ std::optional<Image> Resources::image(const std::string& name, ResourceError* er
     fail(error, "cannot decode image " + *path + ": " + stbi_failure_reason());
     return std::nullopt;
   }
-  Image img{w, h, std::vector<uint8_t>(data, data + size_t(w) * h * 4)};
+  Bitmap img{w, h, std::vector<uint8_t>(data, data + size_t(w) * h * 4)};
   stbi_image_free(data);
   return img;
 }

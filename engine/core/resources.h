@@ -9,7 +9,7 @@
 
 namespace lw {
 
-struct Image {
+struct Bitmap {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // top row first, 4 bytes a pixel
 };
@@ -29,7 +29,7 @@ class Resources {
   /// Text of "name.xml", "name.json" or "name.txt"; on failure the error names the path.
   static std::optional<std::string> text(const std::string& name, ResourceError* error = nullptr);
   /// Image "name.png" decoded to RGBA.
-  static std::optional<Image> image(const std::string& name, ResourceError* error = nullptr);
+  static std::optional<Bitmap> image(const std::string& name, ResourceError* error = nullptr);
   static std::optional<std::string> readFile(const std::string& path, ResourceError* error = nullptr);
 };
 
