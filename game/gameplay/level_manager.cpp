@@ -1,0 +1,63 @@
+#include "game/gameplay/level_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace laneway {
+
+namespace {
+lw::SceneObject& rootOf(lw::SceneObject& object) {
+  lw::SceneObject* o = &object;
+  while (o->parent()) o = o->parent();
+  return *o;
+}
+}  // namespace
+
+void LevelManager::awake() {
+  if (!instance) {
+    instance = this;
+    lw::World::current().keepAcrossLoads(rootOf(sceneObject()));
+  } else if (instance.get() != this) {
+    lw::World::current().destroy(sceneObject());
+  }
+  UpdateActiveLevel();
+}
+
+void LevelManager::UpdateActiveLevel() {
+  for (const auto& level : levels) {
+    if (level && level->status() == LevelStatus::InComplete) {
+      activeLevel = level;
+      return;
+    }
+  }
+}
+
+void LevelManager::StartLevelMode(LevelType mode) {
+  if (sceneLoader)
+    sceneLoader(kGameplayScene, true, true);
+  else
+    lw::Log::write("LevelManager: no scene loader is set; \"", kGameplayScene, "\" was not loaded");
+  if (mode != LevelType::Null) activeLevel->startingMode(mode);
+}
+
+void LevelManager::RestartLevel() { StartLevelMode(activeLevel->getActiveMode()); }
+
+std::shared_ptr<Level> LevelManager::getLevel(int position) const {
+  return levels.at(static_cast<std::size_t>(position));
+}
+
+void LevelManager::newLevel() { levels.push_back(std::make_shared<Level>()); }
+
+int LevelManager::findLevelNo(const Level& level) const {
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].get() == &level) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void LevelManager::deleteLevel(const Level& level) {
+  std::erase_if(levels, [&](const std::shared_ptr<Level>& l) { return l.get() == &level; });
+}
+
+}  // namespace laneway

@@ -1,0 +1,23 @@
+#pragma once
+// The digital display of the HUD: the speed as a number and the gear.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/graphics.h"
+
+namespace laneway {
+
+/// One instance; a later copy destroys its own scene object.
+class ModernDashboard : public lw::Behaviour<ModernDashboard> {
+ public:
+  static inline lw::Ref<ModernDashboard> instance;
+  lw::Ref<lw::Text> speed;
+  lw::Ref<lw::Text> gear;
+
+  void awake() override;
+  /// Shows the speed with at least two digits ("07", "123").
+  void setSpeed(int speed);
+  /// Shows "R" for -1 (reverse), otherwise the number.
+  void setGear(int gear);
+};
+
+}  // namespace laneway
