@@ -376,6 +376,7 @@ void World::switchTo(std::unique_ptr<Scene> scene) {
   active_ = &ref;
   ref.live_ = true;
   for (std::size_t i = 0; i < ref.roots_.size(); ++i) ref.roots_[i]->refreshActivation();
+  if (onSceneSwitched) onSceneSwitched(ref);
 }
 
 }  // namespace lw

@@ -151,6 +151,8 @@ class World {
   void loadSceneNow(const std::string& name);
 
   SequenceScheduler& sequences() { return sequences_; }
+  /// Called after every switch to a new scene (the engine checkpoints the store there).
+  std::function<void(Scene&)> onSceneSwitched;
 
   // Frame phases, called by the main loop in this order.
   void fixedUpdate();

@@ -1,0 +1,107 @@
+#include "engine/app/engine.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+
+namespace lw {
+namespace {
+Engine* gEngine = nullptr;
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point& mark) {
+  auto now = Clock::now();
+  double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+  mark = now;
+  return ms;
+}
+}  // namespace
+
+std::string defaultDataDir() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local/share";
+  else
+    base = fs::temp_directory_path();
+  return (base / "laneway").string();
+}
+
+Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
+    : settings_(std::move(settings)), platform_(std::move(platform)) {
+  Time::reset();
+  if (settings_.seeded) Random::seed(settings_.seed);
+  Screen::setSize(settings_.width, settings_.height);
+  std::string storePath;
+  if (!settings_.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(settings_.dataDir, ec);
+    if (ec) Log::line("Data folder " + settings_.dataDir + " cannot be created: " + ec.message());
+    Log::openFile(settings_.dataDir + "/laneway.log");
+    storePath = settings_.dataDir + "/prefs.sqlite";
+  }
+  prefs_ = std::make_unique<Prefs>(storePath);
+  Prefs::setCurrent(prefs_.get());
+  world_ = std::make_unique<World>();
+  world_->onSceneSwitched = [this](Scene&) { prefs_->checkpoint(); };  // a calm moment for the store
+  gEngine = this;
+}
+
+Engine::~Engine() {
+  world_.reset();  // components' onDestroy may still use the systems and the store
+  systems_.clear();
+  Prefs::setCurrent(nullptr);
+  prefs_.reset();
+  if (!settings_.dataDir.empty()) Log::openFile("");
+  if (gEngine == this) gEngine = nullptr;
+}
+
+Engine* Engine::current() { return gEngine; }
+
+EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+  return *systems_.back();
+}
+
+void Engine::frame() {
+  auto start = Clock::now(), mark = start;
+  platform_->pollEvents();
+  Time::beginFrame(platform_->frameSeconds(), platform_->now());
+  if (Time::applicationFocused() != focused_) {
+    focused_ = Time::applicationFocused();
+    if (!focused_) prefs_->checkpoint();  // a calm moment to fold the write-ahead log
+    world_->notifyFocus(focused_);
+  }
+  profile_.input = msSince(mark);
+  for (auto& s : systems_) s->simulate(Time::deltaTime());
+  profile_.physics = msSince(mark);
+  world_->startPending();
+  profile_.start = msSince(mark);
+  events_.process(platform_->pointers());
+  world_->update();
+  world_->lateUpdate();
+  profile_.update = msSince(mark);
+  world_->resumeSequences();
+  profile_.sequences = msSince(mark);
+  for (auto& s : systems_) s->draw();
+  world_->resumeEndOfFrame();
+  for (auto& s : systems_) s->endFrame();
+  profile_.draw = msSince(mark);
+  world_->flushDestroyed();
+  world_->advanceLoading();
+  platform_->present();
+  profile_.cleanup = msSince(mark);
+  profile_.total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Engine::run(long long maxFrames) {
+  for (long long n = 0; !Time::quitRequested() && (maxFrames <= 0 || n < maxFrames); ++n) frame();
+}
+
+}  // namespace lw

@@ -1,0 +1,112 @@
+#include "engine/app/play.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
+
+namespace lw {
+
+Play::Play(PlaySettings settings) {
+  auto platform = std::make_unique<HeadlessPlatform>(settings.frameTime);
+  platform_ = platform.get();
+  EngineSettings es;
+  es.dataDir = settings.dataDir;
+  es.seeded = true;
+  es.seed = settings.seed;
+  es.width = settings.width;
+  es.height = settings.height;
+  engine_ = std::make_unique<Engine>(es, std::move(platform));
+}
+
+Play::~Play() = default;
+
+void Play::boot(const std::string& name, SceneDefinition definition) {
+  world().registerScene(name, std::move(definition));
+  boot(name);
+}
+
+void Play::boot(const std::string& name) { world().loadSceneNow(name); }
+
+void Play::frames(int n) {
+  for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+void Play::seconds(double s) {
+  int n = static_cast<int>(std::ceil(s / platform_->frameTime() - 1e-9));
+  frames(std::max(n, 0));
+}
+
+bool Play::runUntil(const std::function<bool()>& condition, double maxSeconds) {
+  double end = Time::unscaledTime() + maxSeconds;
+  while (!condition()) {
+    if (Time::unscaledTime() >= end) return false;
+    engine_->frame();
+  }
+  return true;
+}
+
+SceneObject* Play::find(const std::string& objectName, bool includeInactive) const {
+  if (SceneObject* active = world().find(objectName, false)) return active;
+  return includeInactive ? world().find(objectName, true) : nullptr;
+}
+
+std::string Play::label(const std::string& objectName) const {
+  SceneObject* o = find(objectName);
+  if (!o) return "";
+  Text* t = o->getComponent<Text>();
+  if (!t) t = o->getComponentInChildren<Text>(true);
+  return t ? t->text() : "";
+}
+
+bool Play::active(const std::string& objectName) const {
+  SceneObject* o = find(objectName);
+  return o && o->activeInHierarchy();
+}
+
+std::optional<vec2> Play::centerOf(const std::string& objectName) const {
+  SceneObject* o = world().find(objectName, false);
+  if (!o) return std::nullopt;
+  auto* rt = o->getComponent<RectTransform>();
+  if (!rt) return std::nullopt;
+  Rect l = rt->localRect();
+  return rt->localToCanvas(l.center());
+}
+
+void Play::pointerDown(int id, vec2 c) { platform_->pointerDown(id, Canvas::canvasToScreen(c)); }
+void Play::pointerMove(int id, vec2 c) { platform_->pointerMove(id, Canvas::canvasToScreen(c)); }
+void Play::pointerUp(int id) { platform_->pointerUp(id); }
+
+bool Play::press(const std::string& objectName) {
+  auto c = centerOf(objectName);
+  if (!c) return false;
+  SceneObject* target = world().find(objectName, false);
+  SceneObject* top = EventSystem::hitTest(*c);
+  bool reaches = top && (top == target || top->isChildOf(*target) || target->isChildOf(*top));
+  constexpr int kPressPointer = 99;
+  pointerDown(kPressPointer, *c);
+  pointerUp(kPressPointer);
+  frames(1);
+  return reaches;
+}
+
+int Play::touch(const std::string& objectName, int pointerId) {
+  auto c = centerOf(objectName);
+  if (!c) return -1;
+  pointerDown(pointerId, *c);
+  return pointerId;
+}
+
+void Play::drag(vec2 from, vec2 to, int frameCount, int pointerId) {
+  pointerDown(pointerId, from);
+  frames(1);
+  for (int i = 1; i <= frameCount; ++i) {
+    pointerMove(pointerId, from + (to - from) * (float(i) / float(frameCount)));
+    frames(1);
+  }
+  pointerUp(pointerId);
+  frames(1);
+}
+
+}  // namespace lw

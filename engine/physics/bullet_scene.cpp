@@ -1,0 +1,218 @@
+#include "engine/physics/bullet_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace lw::detail {
+namespace {
+
+constexpr float kTeleportDistance = 1e-4f;   // m, a transform moved further than this was set by hand
+constexpr float kTeleportCosine = 1.f - 1e-7f;  // |dot| of unit quaternions below this: rotated by hand
+
+bool moved(vec3 p, quat q, vec3 p0, quat q0) {
+  const vec3 d = p - p0;
+  return glm::dot(d, d) > kTeleportDistance * kTeleportDistance || std::fabs(glm::dot(q, q0)) < kTeleportCosine;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+  const btCollisionObject* exclude = nullptr;
+  bool hitTriggers = false;
+  int childIndex = -1;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == exclude) return false;
+    if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    return ClosestRayResultCallback::needsCollision(proxy);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // For a compound, Bullet reports the child's index as the "triangle" index.
+    if (r.m_hitFraction <= m_closestHitFraction)
+      childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+};
+
+}  // namespace
+
+void PhysicsBody::objectPose(vec3& position, quat& rotation) const {
+  const btTransform& t = rb->getWorldTransform();
+  rotation = toLw(t.getRotation());
+  position = toLw(t.getOrigin()) - rotation * com;
+}
+
+Collider* PhysicsBody::colliderAt(int childIndex) const {
+  if (colliders.size() == 1) return colliders[0].get();
+  if (childIndex >= 0 && childIndex < static_cast<int>(colliders.size())) return colliders[childIndex].get();
+  return nullptr;
+}
+
+BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
+  world_.setGravity(toBt(settings.gravity));
+}
+
+BulletScene::~BulletScene() {
+  for (PhysicsBody* b : bodies_) {
+    if (b->rb && b->rb->isInWorld()) world_.removeRigidBody(b->rb.get());
+    b->scene = nullptr;
+  }
+  for (WheelCollider* w : wheels_) w->registered_ = nullptr;
+}
+
+void BulletScene::add(PhysicsBody& body) {
+  if (body.scene == this) return;
+  body.scene = this;
+  body.dirty = true;
+  bodies_.push_back(&body);
+  anyDirty_ = true;
+}
+
+void BulletScene::remove(PhysicsBody& body) {
+  if (body.scene != this) return;
+  if (body.rb && body.rb->isInWorld()) world_.removeRigidBody(body.rb.get());
+  body.scene = nullptr;
+  bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+  std::erase_if(touching_, [&](const Touch& t) { return t.a == &body || t.b == &body; });
+}
+
+void BulletScene::addWheel(WheelCollider& wheel) {
+  if (std::find(wheels_.begin(), wheels_.end(), &wheel) == wheels_.end()) wheels_.push_back(&wheel);
+  wheel.registered_ = this;
+}
+
+void BulletScene::removeWheel(WheelCollider& wheel) {
+  wheels_.erase(std::remove(wheels_.begin(), wheels_.end(), &wheel), wheels_.end());
+  wheel.registered_ = nullptr;
+}
+
+void BulletScene::rebuild(PhysicsBody& body) {
+  if (body.rb && body.rb->isInWorld()) world_.removeRigidBody(body.rb.get());
+  buildBody(body);
+  body.dirty = false;
+  if (body.rb) insert(body);
+}
+
+void BulletScene::insert(PhysicsBody& body) {
+  using F = btBroadphaseProxy;
+  body.rb->setUserPointer(&body);
+  int group = F::DefaultFilter, mask = F::AllFilter;
+  switch (body.kind) {
+    case BodyKind::Dynamic: break;
+    case BodyKind::Kinematic: group = F::KinematicFilter, mask = F::DefaultFilter | F::SensorTrigger; break;
+    case BodyKind::Static: group = F::StaticFilter, mask = F::DefaultFilter; break;
+    case BodyKind::Trigger: group = F::SensorTrigger, mask = F::DefaultFilter | F::KinematicFilter; break;
+  }
+  world_.addRigidBody(body.rb.get(), group, mask);
+}
+
+void BulletScene::rebuildDirty() {
+  if (!anyDirty_) return;
+  anyDirty_ = false;
+  for (PhysicsBody* b : bodies_)
+    if (b->dirty) rebuild(*b);
+}
+
+void BulletScene::follow(PhysicsBody& body) {
+  SceneObject* object = body.object.get();
+  if (!object || !body.rb) return;
+  const Transform& t = object->transform();
+  const vec3 p = t.position();
+  const quat q = t.rotation();
+  const bool changed = moved(p, q, body.writtenPosition, body.writtenRotation);
+  if (body.kind != BodyKind::Kinematic && body.kind != BodyKind::Trigger && !changed) return;
+  btTransform bt(toBt(q), toBt(p + q * body.com));
+  body.rb->setWorldTransform(bt);
+  body.writtenPosition = p;
+  body.writtenRotation = q;
+  if (body.kind == BodyKind::Dynamic) {
+    body.rb->setInterpolationWorldTransform(bt);
+    body.rb->activate(true);
+  } else if (body.kind == BodyKind::Static) {
+    world_.updateSingleAabb(body.rb.get());
+  }
+}
+
+void BulletScene::syncBeforeStep() {
+  rebuildDirty();
+  for (PhysicsBody* b : bodies_) follow(*b);
+}
+
+void BulletScene::stepWheels(float dt) {
+  for (WheelCollider* w : wheels_)
+    if (RigidBody* rb = w->attachedRigidBody())
+      if (rb->body()) rb->body()->wheelCount = 0;
+  for (WheelCollider* w : wheels_)
+    if (RigidBody* rb = w->attachedRigidBody())
+      if (rb->body()) ++rb->body()->wheelCount;
+  for (WheelCollider* w : wheels_) w->physicsStep(*this, dt);
+}
+
+void BulletScene::applyDrag(float dt) {
+  for (PhysicsBody* b : bodies_) {
+    if (b->kind != BodyKind::Dynamic || !b->rb || (b->drag <= 0 && b->angularDrag <= 0)) continue;
+    b->rb->setLinearVelocity(b->rb->getLinearVelocity() * (1.f / (1.f + b->drag * dt)));
+    b->rb->setAngularVelocity(b->rb->getAngularVelocity() * (1.f / (1.f + b->angularDrag * dt)));
+  }
+}
+
+void BulletScene::writeBack() {
+  for (PhysicsBody* b : bodies_) {
+    if (b->kind != BodyKind::Dynamic || !b->rb || !b->rb->isActive()) continue;
+    SceneObject* object = b->object.get();
+    if (!object) continue;
+    vec3 p;
+    quat q;
+    b->objectPose(p, q);
+    object->transform().setPosition(p);
+    object->transform().setRotation(q);
+    b->writtenPosition = object->transform().position();
+    b->writtenRotation = object->transform().rotation();
+  }
+}
+
+bool BulletScene::rayRaw(vec3 from, vec3 direction, float length, bool hitTriggers, const btCollisionObject* exclude,
+                         RawHit& out) {
+  const btVector3 a = toBt(from), b = toBt(from + direction * length);
+  RayCallback cb(a, b);
+  cb.exclude = exclude;
+  cb.hitTriggers = hitTriggers;
+  world_.rayTest(a, b, cb);
+  if (!cb.hasHit()) return false;
+  out.object = cb.m_collisionObject;
+  out.childIndex = cb.childIndex;
+  out.point = toLw(cb.m_hitPointWorld);
+  out.normal = glm::normalize(toLw(cb.m_hitNormalWorld));
+  out.distance = float(cb.m_closestHitFraction) * length;
+  return true;
+}
+
+bool BulletScene::raycast(vec3 origin, vec3 direction, float maxDistance, bool hitTriggers, RaycastHit& out) {
+  constexpr float kFarRay = 1e5f;  // m, "no limit"
+  const float len = glm::length(direction);
+  if (len <= 0 || !(maxDistance > 0)) return false;
+  rebuildDirty();
+  RawHit raw;
+  if (!rayRaw(origin, direction / len, std::min(maxDistance, kFarRay), hitTriggers, nullptr, raw)) return false;
+  out = RaycastHit{};
+  out.point = raw.point;
+  out.normal = raw.normal;
+  out.distance = raw.distance;
+  if (const PhysicsBody* body = PhysicsBody::of(raw.object)) {
+    if (Collider* c = body->colliderAt(raw.childIndex)) {
+      out.collider = c;
+      out.sceneObject = &c->sceneObject();
+      out.tag = c->sceneObject().tag;
+    }
+    if (body->kind == BodyKind::Dynamic || body->kind == BodyKind::Kinematic)
+      out.rigidBody = dynamic_cast<RigidBody*>(body->owner.get());
+  }
+  return true;
+}
+
+}  // namespace lw::detail

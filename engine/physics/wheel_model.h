@@ -1,0 +1,169 @@
+#pragma once
+// The physics wheel's maths, free of scene objects and of Bullet: fixed settings, the
+// driver's controls, this step's ray result and the forces derived from it.
+//
+// Each physics step a wheel casts a ray from its mount along the car's down axis, as long
+// as suspension distance + radius. On contact:
+//
+// Suspension. compression x = ray length - hit distance (0 = fully extended). The strut
+//   force along the car's up axis is
+//       F = sprungWeight + spring * (x - targetPosition * suspensionDistance) + damper * dx/dt
+//   never pulling (F >= 0). sprungWeight is the wheel's share of the car's weight, so a car
+//   at rest rides at targetPosition of its travel whatever the spring rate (air suspension
+//   changes suspensionDistance and the car rises or sinks with it). Past full compression a
+//   stiff bump stop takes over. F is the wheel's load L.
+//
+// Slips. With ground-relative velocity at the contact split into v_f (along the wheel's
+//   forward axis, projected on the ground) and v_s (sideways):
+//       forward slip  s_f = (omega * r - v_f) / max(|v_f|, lowSpeedFloor)
+//       sideways slip s_s = atan(v_s / max(|v_f|, lowSpeedFloor))      (radians)
+//   The floor keeps the slips finite at standstill.
+//
+// Friction curves. curve(|s|) rises smoothly from (0, 0) to (extremumSlip, extremumValue)
+//   (as v*t*(2-t), zero slope at the peak), eases to (asymptoteSlip, asymptoteValue) and stays
+//   flat beyond. Tyre force = curve(|s|) * stiffness * L, against the slip.
+//
+// Implicit solve. Rim speed and sideways speed react to the tyre force within one step
+//   (a wheel's inertia is tiny next to the car), so an explicit force would overshoot at 50
+//   steps a second. Each direction therefore solves for the slip s* at the END of the step
+//   that is consistent with its own force: s* = slip(after applying curve(s*) * L * dt).
+//   Where both a gripping root (|s*| below the extremum) and a spinning root exist, the
+//   gripping one is taken: a wheel only spins or slides once the demand exceeds peak grip.
+//   The wheel spin includes motor torque, brake torque (Coulomb: it can hold the wheel at
+//   omega = 0) and a small rolling damping. Because the force follows the end-of-step
+//   slip, a car at rest settles with no jitter and, with the low floor, a braked car on a
+//   slope creeps by less than a millimetre a second.
+//
+// Friction circle. (F_f / peak_f)^2 + (F_s / peak_s)^2 <= 1, with peak = the curve's highest
+//   value * stiffness * L; both forces are scaled down together when the sum exceeds 1.
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace lw {
+
+struct WheelFrictionCurve {
+  float extremumSlip = 0.4f;    // slip at peak grip (ratio, or radians sideways)
+  float extremumValue = 1.f;    // grip at the peak: force / load
+  float asymptoteSlip = 0.8f;   // slip from which grip stays flat
+  float asymptoteValue = 0.5f;  // grip when sliding: force / load
+  float stiffness = 1.f;        // multiplies the whole curve (road grip, handbrake)
+
+  /// Grip factor (force / load, stiffness not applied) at a slip of any sign.
+  float evaluate(float slip) const;
+  /// The highest grip factor of the curve, stiffness not applied.
+  float peak() const;
+};
+
+/// A forward-friction curve with typical road values.
+inline WheelFrictionCurve defaultForwardFriction() { return {0.4f, 1.f, 0.8f, 0.5f, 1.f}; }
+/// A sideways-friction curve with typical road values.
+inline WheelFrictionCurve defaultSidewaysFriction() { return {0.2f, 1.f, 0.5f, 0.75f, 1.f}; }
+
+struct WheelSpring {
+  float spring = 35000.f;       // N/m, typical 20000-50000
+  float damper = 4500.f;        // N*s/m, typical 2000-6000
+  float targetPosition = 0.5f;  // rest point along the travel: 0 fully extended, 1 fully compressed
+};
+
+/// Numbers of the solver that a designer rarely touches.
+struct WheelTuning {
+  float lowSpeedFloor = 0.05f;      // m/s, slips divide by at least this ground speed
+  float bumpStopStiffness = 10.f;   // x spring, past full compression
+  float rollingDamping = 0.25f;     // N*m per rad/s on the wheel's spin
+  float maxLoadFactor = 4.f;        // x sprung weight: the friction load is capped at this
+  float minNormalCosine = 0.2f;     // contacts steeper than this against the car's up are ignored
+  int solverIterations = 14;        // bisection steps of the implicit slip solve
+};
+
+/// The wheel's fixed settings (authored on the car).
+struct WheelSettings {
+  float mass = 20.f;                 // kg, typical 15-30
+  float radius = 0.35f;              // m
+  float suspensionDistance = 0.25f;  // m, the strut's travel
+  WheelSpring suspensionSpring;
+  WheelFrictionCurve forwardFriction = defaultForwardFriction();
+  WheelFrictionCurve sidewaysFriction = defaultSidewaysFriction();
+  WheelTuning tuning;
+};
+
+/// What the driver asks of the wheel; may change every frame.
+struct WheelControls {
+  float motorTorque = 0;  // N*m, positive drives forwards
+  float brakeTorque = 0;  // N*m, >= 0
+  float steerAngle = 0;   // degrees about the car's up axis, positive turns right
+};
+
+/// A body the wheel pushes on: the car, or a dynamic body under the wheel.
+class WheelBody {
+ public:
+  virtual ~WheelBody() = default;
+  virtual vec3 pointVelocity(vec3 worldPoint) const = 0;
+  /// 1 / effective mass at the point along the unit direction (0 for an immovable body).
+  virtual float inverseMassAt(vec3 worldPoint, vec3 direction) const = 0;
+  virtual void applyImpulse(vec3 impulse, vec3 worldPoint) = 0;
+};
+
+/// This step's ray result.
+struct WheelRayHit {
+  vec3 point{0};
+  vec3 normal{0, 1, 0};
+  float distance = 0;          // from the mount, m
+  const void* collider = nullptr;  // opaque to the maths: the query's own identity of what was hit
+  WheelBody* ground = nullptr;     // a movable body under the wheel, valid during this step
+};
+
+/// The wheel's ray query; tests replace it with a plane or a scripted answer.
+class WheelRayQuery {
+ public:
+  virtual ~WheelRayQuery() = default;
+  /// Closest hit along the ray within `length`, ignoring the car itself.
+  virtual bool cast(vec3 origin, vec3 direction, float length, WheelRayHit& hit) = 0;
+};
+
+/// Where the wheel sits this step (world space).
+struct WheelMount {
+  vec3 origin{0};      // top of the suspension travel
+  vec3 up{0, 1, 0};    // the car's up axis
+  vec3 forward{0, 0, 1};
+  float sprungMass = 0;  // kg, the wheel's share of the car's mass
+  float gravity = 9.81f; // m/s^2, magnitude
+};
+
+/// Results of the step: what the wheel reports.
+struct WheelState {
+  bool grounded = false;
+  WheelRayHit hit;
+  float compression = 0;       // m, 0 = fully extended
+  float suspensionForce = 0;   // N, the load
+  float forwardForce = 0;      // N, along the wheel's forward axis on the ground
+  float sidewaysForce = 0;     // N, along the wheel's right axis on the ground
+  float forwardSlip = 0;       // positive when the rim outruns the ground (driving)
+  float sidewaysSlip = 0;      // radians, positive when the contact slides to the right
+  float angularVelocity = 0;   // rad/s, positive rolling forwards
+  float spinAngle = 0;         // degrees in [0, 360), for the model
+  vec3 forwardDir{0, 0, 1};    // on the ground
+  vec3 sidewaysDir{1, 0, 0};
+};
+
+class WheelModel {
+ public:
+  /// One physics step of the wheel: ray, suspension, tyre; applies impulses to `car`.
+  void step(const WheelSettings& settings, const WheelControls& controls, const WheelMount& mount,
+            WheelRayQuery& rays, WheelBody& car, float dt);
+  const WheelState& state() const { return state_; }
+  /// Wheel centre and rotation in world space for a mount and car rotation.
+  void pose(const WheelSettings& settings, const WheelControls& controls, const WheelMount& mount,
+            quat carRotation, vec3& position, quat& rotation) const;
+  /// Forgets the spin (teleports, resets).
+  void resetSpin() { state_.angularVelocity = 0; }
+
+ private:
+  void spinFree(const WheelSettings& s, const WheelControls& c, float dt);
+  float suspension(const WheelSettings& s, const WheelMount& m, WheelBody& car, float dt);
+  void tyre(const WheelSettings& s, const WheelControls& c, const WheelMount& m, WheelBody& car,
+            float load, float dt);
+  WheelState state_;
+};
+
+}  // namespace lw

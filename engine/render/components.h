@@ -1,0 +1,137 @@
+#pragma once
+// The drawing components: mesh renderers, cameras, the light and line renderers. Plain data
+// that works headless; the renderer reads them each frame (scene_gather.h).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/render/frame.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace lw {
+
+/// A component's place in the renderer's list of enabled components; a copied component
+/// starts outside the list.
+struct RegistrySlot {
+  int index = -1;
+  RegistrySlot() = default;
+  RegistrySlot(const RegistrySlot&) {}
+  RegistrySlot& operator=(const RegistrySlot&) { return *this; }
+};
+
+struct SceneFrame;
+
+/// Draws a mesh with a material at its scene object's transform. Until material() is asked
+/// for, renderers share their material; material() gives this renderer its own copy
+/// (made once), so changing its colour leaves the others alone.
+class MeshRenderer : public Behaviour<MeshRenderer> {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+      : mesh(std::move(mesh)), material_(std::move(material)) {}
+  /// A copy shares the original's shared material, or copies the original's own copy.
+  MeshRenderer(const MeshRenderer& other);
+  ~MeshRenderer() override;  // leaves the registry even without onDisable
+
+  std::shared_ptr<Mesh> mesh;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  uint32_t layer = 0;  // 0..31, against each camera's culling mask
+
+  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+  void setSharedMaterial(std::shared_ptr<Material> m) {
+    material_ = std::move(m);
+    ownsMaterial_ = false;
+  }
+  /// This renderer's own material (copied from the shared one on first use).
+  Material& material();
+  bool hasOwnMaterial() const { return ownsMaterial_; }
+  /// Seen by at least one active camera at the last visibility update.
+  bool isVisible() const { return visible_; }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend void updateVisibility(SceneFrame&);
+  std::shared_ptr<Material> material_;
+  bool ownsMaterial_ = false;
+  bool visible_ = false;
+  uint64_t seenStamp_ = 0;  // the visibility update that last saw it
+  RegistrySlot registryIndex_;
+};
+
+enum class CameraClear { SolidColor, DepthOnly };
+
+/// A camera draws while it is active and enabled, in order of depth (lower first); one with a
+/// target texture draws into it (the minimap) before the screen cameras.
+class Camera : public Behaviour<Camera> {
+ public:
+  ~Camera() override;
+  float fieldOfView = 60;       // degrees, vertical
+  float nearClipPlane = 0.3f;   // m
+  float farClipPlane = 1000;    // m
+  bool orthographic = false;
+  float orthographicSize = 5;   // m, half the view's height
+  CameraClear clearFlags = CameraClear::SolidColor;
+  vec4 backgroundColor{0.62f, 0.66f, 0.72f, 1};
+  uint32_t cullingMask = 0xffffffffu;
+  int depth = 0;
+  vec4 rect{0, 0, 1, 1};  // normalised viewport on its target
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  /// The enabled camera tagged "MainCamera", else the first enabled screen camera.
+  static Camera* main();
+  /// The camera's view as the renderer takes it.
+  CameraView view() const;
+  /// Aspect of its viewport on the screen or its texture.
+  float aspect() const;
+  /// World point to screen pixels (origin bottom left); z is the distance in front.
+  vec3 worldToScreenPoint(vec3 world) const;
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  RegistrySlot registryIndex_;
+};
+
+/// The directional light (its scene object's forward is the way the light travels), with the
+/// scene's ambient light and fog.
+class Light : public Behaviour<Light> {
+ public:
+  vec3 color{1.0f, 0.96f, 0.9f};
+  float intensity = 1;
+  RenderSettings settings;  // ambient and fog; its light fields are filled from this light
+};
+
+/// A strip through points (world space by default) drawn `widthMultiplier` metres wide,
+/// facing the camera or, with TransformZ alignment, lying across its transform's Z axis
+/// (skid lines on the road).
+class LineRenderer : public Behaviour<LineRenderer> {
+ public:
+  ~LineRenderer() override;
+  bool useWorldSpace = true;
+  float widthMultiplier = 1;
+  vec4 color{0.08f, 0.08f, 0.08f, 1};
+  LineAlignment alignment = LineAlignment::View;
+  uint32_t layer = 0;
+
+  int positionCount() const { return int(positions_.size()); }
+  void setPositionCount(int count);
+  void setPosition(int index, vec3 p);
+  vec3 getPosition(int index) const;
+  void setPositions(std::vector<vec3> points) { positions_ = std::move(points); }
+  const std::vector<vec3>& positions() const { return positions_; }
+
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  std::vector<vec3> positions_;
+  RegistrySlot registryIndex_;
+};
+
+}  // namespace lw

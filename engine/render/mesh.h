@@ -1,0 +1,57 @@
+#pragma once
+// Meshes built in code: low-poly and flat-shaded, so every triangle carries its own face
+// normal (three vertices a triangle, no sharing). A mesh is CPU data only; the renderer keeps
+// the GPU copy, keyed by the mesh's id, so meshes can be made and dropped without a context.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace lw {
+
+struct Bounds {
+  vec3 min{0};
+  vec3 max{0};
+  vec3 centre() const { return (min + max) * 0.5f; }
+  vec3 size() const { return max - min; }
+  /// The box that holds this one after a transform (its eight corners moved).
+  Bounds transformed(const mat4& m) const;
+};
+
+struct MeshVertex {
+  vec3 position;
+  vec3 normal;
+};
+
+class Mesh {
+ public:
+  Mesh();
+  /// Takes triangles (three vertices each); normals are recomputed per face.
+  explicit Mesh(std::vector<vec3> trianglePositions);
+
+  const std::vector<MeshVertex>& vertices() const { return vertices_; }
+  std::size_t triangleCount() const { return vertices_.size() / 3; }
+  const Bounds& bounds() const { return bounds_; }
+  /// Unique per mesh and changes on every edit: the renderer's key for its GPU copy.
+  uint64_t id() const { return id_; }
+  void setTriangles(std::vector<vec3> trianglePositions);
+
+  // Builders. Each returns a new mesh; sizes in metres, centred on the origin unless said.
+  /// A box of the given size.
+  static std::shared_ptr<Mesh> box(vec3 size = vec3(1));
+  /// A cylinder along the Y axis with `segments` sides, capped at both ends.
+  static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1, int segments = 12);
+  /// A flat plane on y = 0 facing up, `size` along X and Z, split in `cells` quads a side.
+  static std::shared_ptr<Mesh> plane(vec2 size = vec2(10), int cells = 1);
+  /// A flat strip on the ground following `centreLine` (x, z in world metres, y kept),
+  /// `width` metres across; corners are mitred so the strip has no gaps.
+  static std::shared_ptr<Mesh> roadStrip(const std::vector<vec3>& centreLine, float width, bool closed = false);
+
+ private:
+  std::vector<MeshVertex> vertices_;
+  Bounds bounds_;
+  uint64_t id_;
+};
+
+}  // namespace lw

@@ -1,0 +1,332 @@
+// The 3D passes: shadow map (or blob shadows), then each camera's opaque meshes, blobs,
+// lines and blended meshes.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/renderer_impl.h"
+
+namespace lw {
+namespace {
+constexpr float kShadowDepthRange = 300.f;  // m either side of the shadow centre along the light
+constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, blobs)
+constexpr GLfloat kDecalOffsetUnits = -4.f;
+
+bool isScreen(const CameraView& c) { return !c.target; }
+
+std::vector<const CameraView*> drawOrder(const RenderFrame& frame) {
+  std::vector<const CameraView*> order;
+  for (const CameraView& c : frame.cameras) order.push_back(&c);
+  // Cameras that draw into textures come first, so the screen cameras' UI can show them.
+  std::stable_sort(order.begin(), order.end(), [](const CameraView* a, const CameraView* b) {
+    if (isScreen(*a) != isScreen(*b)) return !isScreen(*a);
+    return a->depth < b->depth;
+  });
+  return order;
+}
+}  // namespace
+
+void Renderer::Impl::uploadInstances() {
+  std::size_t bytes = instances.size() * sizeof(Instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
+  if (bytes > instanceCapacity) {
+    instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);  // orphan
+  }
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances.data());
+}
+
+void Renderer::Impl::bindInstances(GLuint vao, int first) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer.id());
+  auto base = std::size_t(first) * sizeof(Instance);
+  for (int i = 0; i < 6; ++i) {
+    GLuint loc = GLuint(2 + i);
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + std::size_t(i) * sizeof(vec4)));
+    glVertexAttribDivisor(loc, 1);
+  }
+}
+
+void Renderer::Impl::drawBatches(const std::vector<Batch>& list, GLint /*mode*/) {
+  for (const Batch& b : list) {
+    GpuMesh& g = gpuMesh(*b.mesh);
+    if (!g.vertexCount) continue;
+    bindInstances(g.vao.id(), b.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, g.vertexCount, b.count);
+    ++stats.drawCalls;
+    stats.triangles += (long long)(g.vertexCount / 3) * b.count;
+  }
+}
+
+void Renderer::Impl::renderFrame(const RenderFrame& rf) {
+  ++frame;
+  stats = {};
+  ensureTargets();
+  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo());
+  glViewport(0, 0, final.width(), final.height());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scene.fbo()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo());
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Left-handed view and projection keep the world's handedness, so outward faces listed
+  // counter-clockwise about their normal appear clockwise on screen.
+  glFrontFace(GL_CW);
+
+  shadowValid = false;
+  std::vector<const CameraView*> order = drawOrder(rf);
+  for (const CameraView* c : order)
+    if (isScreen(*c)) {
+      if (quality.shadowMap) shadowPass(rf, *c);
+      break;
+    }
+  for (const CameraView* c : order) {
+    if (c->target) {
+      gl::Target* t = gpuTexture(*c->target);
+      if (t) cameraPass(rf, *c, t->fbo(), t->width(), t->height());
+    } else {
+      const gl::Target& t = scene.fbo() ? scene : final;
+      cameraPass(rf, *c, t.fbo(), t.width(), t.height());
+    }
+  }
+  resolveToFinal();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  dropUnused();
+}
+
+void Renderer::Impl::resolveToFinal() {
+  if (!scene.fbo()) return;
+  GLuint from = scene.fbo();
+  if (resolve.fbo()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve.fbo());
+    glBlitFramebuffer(0, 0, scene.width(), scene.height(), 0, 0, resolve.width(), resolve.height(),
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    from = resolve.fbo();
+  }
+  bool sameSize = scene.width() == final.width() && scene.height() == final.height();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo());
+  glBlitFramebuffer(0, 0, scene.width(), scene.height(), 0, 0, final.width(), final.height(), GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
+  if (!shadowMap.fbo()) return;
+  vec3 d = glm::normalize(rf.settings.lightDirection);
+  vec3 up = std::abs(d.y) > 0.99f ? kForward : kUp;
+  float radius = shadow.distance * 0.5f;
+  vec3 centre = main.position + (main.rotation * kForward) * radius;
+  mat4 lightView = glm::lookAtLH(vec3(0), d, up);
+  // Snap the centre to whole texels in light space so the shadow edges do not crawl as the
+  // camera moves.
+  vec3 c = vec3(lightView * vec4(centre, 1));
+  float texel = 2 * radius / float(shadowMap.size());
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - kShadowDepthRange,
+                              c.z + kShadowDepthRange);
+  lightViewProjection = proj * lightView;
+  Frustum frustum(lightViewProjection);
+
+  instances.clear();
+  batches.clear();
+  visible.clear();
+  for (int i = 0; i < int(rf.items.size()); ++i) {
+    const DrawItem& it = rf.items[std::size_t(i)];
+    if (it.mesh && it.castShadows && it.colour.a >= 1 && frustum.intersects(it.worldBounds)) visible.push_back(i);
+  }
+  std::sort(visible.begin(), visible.end(), [&](int a, int b) {
+    uint64_t ma = rf.items[std::size_t(a)].mesh->id(), mb = rf.items[std::size_t(b)].mesh->id();
+    return ma != mb ? ma < mb : a < b;
+  });
+  for (int i : visible) {
+    const DrawItem& it = rf.items[std::size_t(i)];
+    if (batches.empty() || batches.back().mesh != it.mesh) batches.push_back({it.mesh, int(instances.size()), 0});
+    ++batches.back().count;
+    instances.push_back({it.world, it.colour, vec4(0)});
+  }
+  uploadInstances();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo());
+  glViewport(0, 0, shadowMap.size(), shadowMap.size());
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depth.id());
+  glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+  // Both faces go into the map: thin ground decals and open strips still cast.
+  glDisable(GL_CULL_FACE);
+  drawBatches(batches, 0);
+  glEnable(GL_CULL_FACE);
+  shadowValid = true;
+}
+
+void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustum, const CameraView& cam,
+                                    std::vector<Batch>& opaque, std::vector<Batch>& transparent) {
+  visible.clear();
+  std::vector<int> blended;
+  for (int i = 0; i < int(rf.items.size()); ++i) {
+    const DrawItem& it = rf.items[std::size_t(i)];
+    if (!it.mesh || !(cam.cullingMask & (1u << (it.layer & 31u)))) continue;
+    if (!frustum.intersects(it.worldBounds)) continue;
+    (it.colour.a < 1 ? blended : visible).push_back(i);
+  }
+  stats.visibleItems += int(visible.size() + blended.size());
+  std::sort(visible.begin(), visible.end(), [&](int a, int b) {
+    uint64_t ma = rf.items[std::size_t(a)].mesh->id(), mb = rf.items[std::size_t(b)].mesh->id();
+    return ma != mb ? ma < mb : a < b;
+  });
+  // Blended surfaces far to near, so nearer ones cover the farther.
+  auto dist = [&](int i) { return glm::distance(rf.items[std::size_t(i)].worldBounds.centre(), cam.position); };
+  std::stable_sort(blended.begin(), blended.end(), [&](int a, int b) { return dist(a) > dist(b); });
+  auto append = [&](const std::vector<int>& list, std::vector<Batch>& out) {
+    for (int i : list) {
+      const DrawItem& it = rf.items[std::size_t(i)];
+      if (out.empty() || out.back().mesh != it.mesh) out.push_back({it.mesh, int(instances.size()), 0});
+      ++out.back().count;
+      instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, it.receiveShadows ? 1.f : 0.f, 0, 0)});
+    }
+  };
+  append(visible, opaque);
+  append(blended, transparent);
+}
+
+int Renderer::Impl::collectBlobs(const RenderFrame& rf) {
+  if (quality.shadowMap) return 0;
+  int first = int(instances.size());
+  for (int i : visible) {
+    const DrawItem& it = rf.items[std::size_t(i)];
+    if (!it.castShadows || it.unlit) continue;
+    vec3 size = it.worldBounds.size();
+    float above = it.worldBounds.min.y - shadow.groundHeight;
+    if (std::max(size.x, size.z) > shadow.blobMaxFootprint || above > shadow.blobMaxHeight || above < -0.5f) continue;
+    vec3 c = it.worldBounds.centre();
+    mat4 m = glm::translate(mat4(1), vec3(c.x, shadow.groundHeight + shadow.blobLift, c.z)) *
+             glm::scale(mat4(1), vec3(size.x * shadow.blobScale, 1, size.z * shadow.blobScale));
+    instances.push_back({m, vec4(0, 0, 0, 1), vec4(0)});
+  }
+  return int(instances.size()) - first;
+}
+
+void Renderer::Impl::setLitUniforms(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
+  const RenderSettings& s = rf.settings;
+  vec3 d = glm::normalize(s.lightDirection);
+  float fogSpan = std::max(1e-3f, s.fogEnd - s.fogStart);
+  bool shadows = shadowValid && quality.shadowMap;
+  glUseProgram(lit.id());
+  glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, &vp[0][0]);
+  glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+  glUniform3fv(litU.lightDirection, 1, &d[0]);
+  glUniform3fv(litU.lightColour, 1, &s.lightColour[0]);
+  glUniform3fv(litU.ambient, 1, &s.ambientColour[0]);
+  glUniform3fv(litU.cameraPosition, 1, &cam.position[0]);
+  glUniform3fv(litU.fogColour, 1, &s.fogColour[0]);
+  glUniform3f(litU.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
+  glUniform1f(litU.shadowMode, shadows ? float(quality.shadowFilterTaps) : 0.f);
+  glUniform1f(litU.shadowTexel, shadows ? 1.f / float(shadowMap.size()) : 0.f);
+  glUniform1f(litU.shadowBias, shadow.depthBias);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap.texture() : 0);
+  glUniform1i(litU.shadowMap, 0);
+}
+
+void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GLuint fbo, int tw, int th) {
+  int vx = int(cam.viewport.x * float(tw)), vy = int(cam.viewport.y * float(th));
+  int vw = std::max(1, int(cam.viewport.z * float(tw))), vh = std::max(1, int(cam.viewport.w * float(th)));
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
+  glDepthMask(GL_TRUE);
+  glClear(cam.clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+
+  mat4 vp = cam.projectionMatrix(float(vw) / float(vh)) * cam.viewMatrix();
+  Frustum frustum(vp);
+  instances.clear();
+  std::vector<Batch> opaque, transparent;
+  collectBatches(rf, frustum, cam, opaque, transparent);
+  int blobFirst = int(instances.size());
+  int blobCount = collectBlobs(rf);
+  std::vector<int> lineStarts;
+  int lineFirst = collectLines(rf, cam, lineStarts);
+  uploadInstances();
+
+  setLitUniforms(rf, cam, vp);
+  glDisable(GL_BLEND);
+  drawBatches(opaque, 0);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(kDecalOffsetFactor, kDecalOffsetUnits);
+  if (blobCount) {
+    glUseProgram(blob.id());
+    glUniformMatrix4fv(blobViewProjection, 1, GL_FALSE, &vp[0][0]);
+    glUniform1f(blobStrength, shadow.blobStrength);
+    drawBatches({{blobDisc.get(), blobFirst, blobCount}}, 0);
+    glUseProgram(lit.id());
+  }
+  if (!lineStarts.empty()) {
+    glDisable(GL_CULL_FACE);
+    for (std::size_t i = 0; i + 1 < lineStarts.size(); ++i) {
+      int count = lineStarts[i + 1] - lineStarts[i];
+      if (count <= 0) continue;
+      bindInstances(lineVao.id(), lineFirst + int(i));
+      glDrawArraysInstanced(GL_TRIANGLES, lineStarts[i], count, 1);
+      ++stats.drawCalls;
+      stats.triangles += count / 3;
+    }
+    glEnable(GL_CULL_FACE);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  drawBatches(transparent, 0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+int Renderer::Impl::collectLines(const RenderFrame& rf, const CameraView& cam, std::vector<int>& starts) {
+  int first = int(instances.size());
+  lineVertices.clear();
+  starts.clear();
+  for (const LineDraw& line : rf.lines) {
+    if (line.points.size() < 2 || !(cam.cullingMask & (1u << (line.layer & 31u)))) continue;
+    starts.push_back(int(lineVertices.size()));
+    instances.push_back({mat4(1), line.colour, vec4(1, 0, 0, 0)});
+    float half = line.width * 0.5f;
+    for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+      vec3 a = line.points[i], b = line.points[i + 1];
+      vec3 dir = b - a;
+      if (glm::dot(dir, dir) < 1e-12f) continue;
+      vec3 facing = line.alignment == LineAlignment::View ? cam.position - (a + b) * 0.5f : line.normal;
+      vec3 side = glm::cross(dir, facing);
+      float len = glm::length(side);
+      if (len < 1e-6f) continue;
+      side *= half / len;
+      vec3 n = glm::normalize(facing);
+      for (vec3 p : {a - side, b - side, b + side, a - side, b + side, a + side}) lineVertices.push_back({p, n});
+    }
+  }
+  if (starts.empty()) return first;
+  starts.push_back(int(lineVertices.size()));
+  std::size_t bytes = lineVertices.size() * sizeof(MeshVertex);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo.id());
+  if (bytes > lineCapacity) lineCapacity = std::max(bytes, lineCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lineCapacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), lineVertices.data());
+  return first;
+}
+
+}  // namespace lw

@@ -1,0 +1,209 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/render/renderer_impl.h"
+#include "engine/render/scene_gather.h"
+#include "engine/render/shaders.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/render/window.h"
+
+namespace lw {
+namespace {
+Renderer* gCurrent = nullptr;
+constexpr int kBlobSegments = 16;
+constexpr long long kUnusedFrames = 120;  // GPU copies not drawn for this long are dropped
+}  // namespace
+
+bool Renderer::Impl::init() {
+  lit = gl::Program(shaders::kLitVertex, shaders::kLitFragment, "lit");
+  depth = gl::Program(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+  blob = gl::Program(shaders::kBlobVertex, shaders::kBlobFragment, "blob");
+  if (!lit.ok() || !depth.ok() || !blob.ok()) return false;
+  litU = {lit.uniform("uViewProjection"), lit.uniform("uLightViewProjection"), lit.uniform("uLightDirection"),
+          lit.uniform("uLightColour"),    lit.uniform("uAmbient"),             lit.uniform("uCameraPosition"),
+          lit.uniform("uFogColour"),      lit.uniform("uFog"),                 lit.uniform("uShadowMode"),
+          lit.uniform("uShadowTexel"),    lit.uniform("uShadowBias"),          lit.uniform("uShadowMap")};
+  depthViewProjection = depth.uniform("uViewProjection");
+  blobViewProjection = blob.uniform("uViewProjection");
+  blobStrength = blob.uniform("uStrength");
+  instanceBuffer = gl::makeBuffer();
+  lineVbo = gl::makeBuffer();
+  lineVao = gl::makeVertexArray();
+  glBindVertexArray(lineVao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo.id());
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(vec3)));
+  glBindVertexArray(0);
+  blobDisc = Mesh::cylinder(0.5f, 0, kBlobSegments);
+  // Only the disc's top cap faces up; the sides are degenerate and the bottom is culled.
+  ui = std::make_unique<UiRenderer>();
+  if (!ui->init()) return false;
+  return true;
+}
+
+Renderer::Renderer(Window* window) : impl_(std::make_unique<Impl>()) {
+  impl_->window = window;
+  if (window && !window->ok()) {
+    Log::line("Renderer: the window has no GL context; nothing will be drawn");
+    return;
+  }
+  impl_->ready = impl_->init();
+  if (!impl_->ready) Log::line("Renderer: could not start; nothing will be drawn");
+  impl_->ui->setRenderer(this);
+  gCurrent = this;
+}
+
+Renderer::~Renderer() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+bool Renderer::ok() const { return impl_->ready; }
+Renderer* Renderer::current() { return gCurrent; }
+
+void Renderer::setOutputSize(int width, int height) {
+  impl_->outWidth = std::max(1, width);
+  impl_->outHeight = std::max(1, height);
+}
+int Renderer::width() const { return impl_->window ? impl_->window->width() : impl_->outWidth; }
+int Renderer::height() const { return impl_->window ? impl_->window->height() : impl_->outHeight; }
+
+void Renderer::setQualityLevel(int level) {
+  impl_->level = std::clamp(level, 1, 3);
+  impl_->quality = QualitySettings::forLevel(impl_->level);
+}
+int Renderer::qualityLevel() const { return impl_->level; }
+const QualitySettings& Renderer::quality() const { return impl_->quality; }
+ShadowSettings& Renderer::shadowSettings() { return impl_->shadow; }
+UiRenderer& Renderer::ui() { return *impl_->ui; }
+const FrameStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::Impl::ensureTargets() {
+  int w = window ? window->width() : outWidth, h = window ? window->height() : outHeight;
+  int sw = std::max(1, int(float(w) * quality.resolutionScale + 0.5f));
+  int sh = std::max(1, int(float(h) * quality.resolutionScale + 0.5f));
+  int samples = quality.msaaSamples > 1 ? quality.msaaSamples : 0;
+  if (!final.matches(w, h, 0)) final.create(w, h, 0);
+  bool direct = sw == w && sh == h && samples == 0;
+  if (direct) {
+    scene = gl::Target{};
+  } else if (!scene.matches(sw, sh, samples)) {
+    scene.create(sw, sh, samples);
+  }
+  bool needResolve = samples > 0 && (sw != w || sh != h);
+  if (!needResolve) resolve = gl::Target{};
+  else if (!resolve.matches(sw, sh, 0)) resolve.create(sw, sh, 0);
+  if (quality.shadowMap && shadowMap.size() != quality.shadowMapSize) shadowMap.create(quality.shadowMapSize);
+}
+
+GpuMesh& Renderer::Impl::gpuMesh(const Mesh& mesh) {
+  GpuMesh& g = meshes[mesh.id()];
+  g.lastFrame = frame;
+  if (g.vbo) return g;
+  g.vbo = gl::makeBuffer();
+  g.vao = gl::makeVertexArray();
+  g.vertexCount = int(mesh.vertices().size());
+  glBindVertexArray(g.vao.id());
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices().size() * sizeof(MeshVertex)), mesh.vertices().data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(vec3)));
+  glBindVertexArray(0);
+  return g;
+}
+
+gl::Target* Renderer::Impl::gpuTexture(const RenderTexture& texture) {
+  GpuTexture& t = textures[texture.id()];
+  t.lastFrame = frame;
+  if (!t.target.matches(texture.width(), texture.height(), 0) &&
+      !t.target.create(std::max(1, texture.width()), std::max(1, texture.height()), 0))
+    return nullptr;
+  return &t.target;
+}
+
+unsigned Renderer::textureOf(const RenderTexture& texture) {
+  gl::Target* t = impl_->gpuTexture(texture);
+  return t ? t->colourTexture() : 0;
+}
+
+void Renderer::Impl::dropUnused() {
+  std::erase_if(meshes, [&](const auto& e) { return frame - e.second.lastFrame > kUnusedFrames; });
+  std::erase_if(textures, [&](const auto& e) { return frame - e.second.lastFrame > kUnusedFrames; });
+}
+
+void Renderer::render(const RenderFrame& frame) {
+  if (!impl_->ready) return;
+  impl_->renderFrame(frame);
+}
+
+void Renderer::draw() {
+  RenderFrame frame = gatherScene();
+  updateVisibility(frame);
+  if (!impl_->ready) return;
+  Screen::setSize(width(), height());
+  impl_->renderFrame(frame);
+  impl_->ui->drawCanvases(impl_->final.fbo(), impl_->final.width(), impl_->final.height());
+  presentToWindow();
+}
+
+void Renderer::presentToWindow() {
+  if (!impl_->ready || !impl_->window || impl_->window->offscreen()) return;
+  const gl::Target& f = impl_->final;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, f.width(), f.height(), 0, 0, f.width(), f.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+RgbImage readPixels(GLuint fbo, int w, int h) {
+  RgbImage img;
+  if (!fbo || w <= 0 || h <= 0) return img;
+  std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  img.width = w;
+  img.height = h;
+  img.rgb.resize(std::size_t(w) * h * 3);
+  // GL rows run bottom to top; the picture is stored top row first.
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = &rgba[std::size_t(h - 1 - y) * w * 4];
+    uint8_t* dst = &img.rgb[std::size_t(y) * w * 3];
+    for (int x = 0; x < w; ++x) {
+      dst[x * 3] = src[x * 4];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return img;
+}
+}  // namespace
+
+RgbImage Renderer::capture() const {
+  if (!impl_->ready) return {};
+  return readPixels(impl_->final.fbo(), impl_->final.width(), impl_->final.height());
+}
+
+RgbImage Renderer::capture(const RenderTexture& texture) const {
+  if (!impl_->ready) return {};
+  auto it = impl_->textures.find(texture.id());
+  if (it == impl_->textures.end()) return {};
+  const gl::Target& t = it->second.target;
+  return readPixels(t.fbo(), t.width(), t.height());
+}
+
+bool Renderer::writePng(const std::string& path, std::string* error) const {
+  RgbImage img = capture();
+  return lw::writePng(img, path, error);
+}
+
+}  // namespace lw

@@ -1,0 +1,99 @@
+#pragma once
+// Inside the renderer: GPU copies of meshes and render textures, the passes' programs and
+// targets. Only renderer*.cpp include this.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl_util.h"
+#include "engine/render/renderer.h"
+
+namespace lw {
+
+class UiRenderer;
+
+struct GpuMesh {
+  gl::Object vao, vbo;
+  int vertexCount = 0;
+  long long lastFrame = 0;
+};
+
+struct GpuTexture {
+  gl::Target target;
+  long long lastFrame = 0;
+};
+
+/// One instance as the vertex shader reads it: model matrix columns, colour, params.
+struct Instance {
+  mat4 model;
+  vec4 colour;
+  vec4 params;  // x: unlit, y: receives shadows
+};
+
+struct LitUniforms {
+  GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, cameraPosition,
+      fogColour, fog, shadowMode, shadowTexel, shadowBias, shadowMap;
+};
+
+/// A run of instances drawn with one call.
+struct Batch {
+  const Mesh* mesh;
+  int first, count;
+};
+
+struct Renderer::Impl {
+  Window* window = nullptr;
+  int outWidth = 1280, outHeight = 720;
+  int level = 2;
+  QualitySettings quality = QualitySettings::forLevel(2);
+  ShadowSettings shadow;
+  bool ready = false;
+
+  gl::Program lit, depth, blob;
+  LitUniforms litU{};
+  GLint depthViewProjection = -1, blobViewProjection = -1, blobStrength = -1;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  gl::Object instanceBuffer;
+  std::size_t instanceCapacity = 0;  // bytes
+  gl::Object lineVao, lineVbo;
+  std::size_t lineCapacity = 0;  // bytes
+  std::shared_ptr<Mesh> blobDisc;
+
+  gl::Target scene, resolve, final;
+  gl::DepthTarget shadowMap;
+  bool shadowValid = false;
+  mat4 lightViewProjection{1};
+
+  // Per-camera scratch, kept to avoid allocations every frame.
+  std::vector<int> visible;
+  std::vector<Instance> instances;
+  std::vector<Batch> batches;
+  std::vector<MeshVertex> lineVertices;
+
+  FrameStats stats;
+  long long frame = 0;
+  std::unique_ptr<UiRenderer> ui;
+
+  bool init();
+  void ensureTargets();
+  GpuMesh& gpuMesh(const Mesh& mesh);
+  gl::Target* gpuTexture(const RenderTexture& texture);
+  void bindInstances(GLuint vao, int first);
+  void uploadInstances();
+  void drawBatches(const std::vector<Batch>& batches, GLint mode);
+
+  void renderFrame(const RenderFrame& frame);
+  void shadowPass(const RenderFrame& frame, const CameraView& main);
+  void cameraPass(const RenderFrame& frame, const CameraView& camera, GLuint fbo, int width, int height);
+  void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera,
+                      std::vector<Batch>& opaque, std::vector<Batch>& transparent);
+  int collectBlobs(const RenderFrame& frame);
+  int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
+  void setLitUniforms(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
+  void resolveToFinal();
+  void dropUnused();
+};
+
+}  // namespace lw

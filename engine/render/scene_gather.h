@@ -1,0 +1,33 @@
+#pragma once
+// From the scene's components to a frame's plain draw data, and the visibility events.
+// No GL here: headless runs call updateSceneVisibility() in their drawing phase.
+#include <vector>
+
+#include "engine/render/frame.h"
+
+namespace lw {
+
+class MeshRenderer;
+class Camera;
+class LineRenderer;
+
+/// A frame plus the renderer each item came from (same index).
+struct SceneFrame : RenderFrame {
+  std::vector<MeshRenderer*> sources;
+};
+
+/// The enabled components in the order they were enabled (a registry the components keep).
+const std::vector<MeshRenderer*>& enabledMeshRenderers();
+const std::vector<Camera*>& enabledCameras();
+const std::vector<LineRenderer*>& enabledLineRenderers();
+
+/// Everything active and enabled in the loaded scenes: renderers, cameras, lines, the light.
+SceneFrame gatherScene();
+/// Tests each gathered renderer against every camera's frustum; a renderer now seen by some
+/// camera gets onBecameVisible on its scene object's components, one no longer seen by any
+/// (or disabled since) gets onBecameInvisible.
+void updateVisibility(SceneFrame& frame);
+/// gatherScene + updateVisibility, for a frame that draws nothing.
+void updateSceneVisibility();
+
+}  // namespace lw

@@ -1,0 +1,149 @@
+#pragma once
+// Shader bodies. They stay within what GLSL ES 3.00 also accepts (explicit attribute
+// locations, no uniform blocks, no integer tricks); gl::Program adds the version line.
+
+namespace lw::shaders {
+
+// Per-vertex: position, face normal. Per-instance: model matrix (four columns), colour and
+// params (x: unlit, y: receives shadows).
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColour;
+layout(location = 7) in vec4 iParams;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColour;
+out vec4 vParams;
+out vec4 vLightClip;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  // Inverse-transpose of a rotation-and-scale matrix without its inverse: M * S^-2.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
+  vWorld = world.xyz;
+  vColour = iColour;
+  vParams = iParams;
+  vLightClip = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColour;
+in vec4 vParams;
+in vec4 vLightClip;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColour;
+uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
+uniform float uShadowMode;    // 0 none, 1 one tap, 4 four taps
+uniform float uShadowTexel;   // 1 / shadow map size
+uniform float uShadowBias;
+uniform sampler2DShadow uShadowMap;
+layout(location = 0) out vec4 fragColour;
+
+float shadowFactor(vec3 n) {
+  if (uShadowMode < 0.5 || vParams.y < 0.5) return 1.0;
+  vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, -uLightDirection), 0.0, 1.0);
+  float ref = p.z - uShadowBias * (1.0 + 4.0 * slope);
+  if (uShadowMode < 2.0) return texture(uShadowMap, vec3(p.xy, ref));
+  float o = 0.5 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(o, -o), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-o, o), ref)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(o, o), ref)));
+}
+
+void main() {
+  vec3 colour = vColour.rgb;
+  if (vParams.x < 0.5) {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float lit = diffuse > 0.0 ? shadowFactor(n) : 1.0;
+    colour *= uAmbient + uLightColour * diffuse * lit;
+  }
+  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProjection;
+void main() {
+  gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+layout(location = 0) out vec4 fragColour;
+void main() { fragColour = vec4(1.0); }
+)";
+
+// Blob shadows: a unit disc on the ground darkened toward its centre.
+inline constexpr const char* kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProjection;
+out vec2 vLocal;
+void main() {
+  vLocal = aPosition.xz * 2.0;
+  gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kBlobFragment = R"(
+in vec2 vLocal;
+uniform float uStrength;
+layout(location = 0) out vec4 fragColour;
+void main() {
+  float r2 = dot(vLocal, vLocal);
+  fragColour = vec4(0.0, 0.0, 0.0, uStrength * clamp(1.0 - r2, 0.0, 1.0));
+}
+)";
+
+// The UI: pixel-space quads with a texture (white for plain colour) and a vertex colour.
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv) * vColour; }
+)";
+
+}  // namespace lw::shaders
