@@ -36,9 +36,9 @@ class RigidBody : public Behaviour<RigidBody> {
   float mass() const { return mass_; }
   void setMass(float kg);
   float drag() const { return drag_; }         // 1/s: v *= 1 / (1 + drag * dt) each step
-  void setDrag(float perSecond) { drag_ = perSecond; }
+  void setDrag(float perSecond);
   float angularDrag() const { return angularDrag_; }  // 1/s, likewise for the spin
-  void setAngularDrag(float perSecond) { angularDrag_ = perSecond; }
+  void setAngularDrag(float perSecond);
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool use);
 
@@ -79,10 +79,15 @@ class RigidBody : public Behaviour<RigidBody> {
 
   /// Engine side.
   detail::PhysicsBody* body() const { return slot_.body.get(); }
+  struct BuildAccess {  // what the physics reads when it builds the body
+    float mass, drag, angularDrag;
+    bool useGravity, kinematic, comSet;
+    vec3 com, velocity, angularVelocity;
+  };
 
  private:
   friend void detail::buildBody(detail::PhysicsBody& body);
-  void pushSettings();
+  void pushDrag();
   float mass_ = 1.f;
   float drag_ = 0;
   float angularDrag_ = 0.05f;

@@ -59,12 +59,12 @@ class WheelCollider : public Behaviour<WheelCollider>, public WheelSettings, pub
  private:
   friend class detail::BulletScene;
   WheelMount mountNow() const;
-  void refreshMount();
+  void refreshMount() const;
   WheelModel model_;
   Ref<RigidBody> body_;
-  vec3 mountLocal_{0};        // in the body object's space
-  vec3 mountSourceLocal_{0};  // our local position when mountLocal_ was taken
-  bool mountKnown_ = false;
+  mutable vec3 mountLocal_{0};        // in the body object's space
+  mutable vec3 mountSourceLocal_{0};  // our local position when mountLocal_ was taken
+  mutable bool mountKnown_ = false;
   detail::BulletScene* registered_ = nullptr;
   std::shared_ptr<WheelRayQuery> customRays_;
 };
