@@ -1,6 +1,7 @@
 # Shared compile settings for every Laneway target.
 add_library(laneway_options INTERFACE)
-target_compile_options(laneway_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_options(laneway_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  -Wno-restrict)  # GCC 12 reports false -Wrestrict positives inside std::string at -O2
 target_compile_definitions(laneway_options INTERFACE GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL
   LANEWAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 if(LANEWAY_WERROR)
