@@ -144,7 +144,7 @@ void Renderer::render(const RenderFrame& frame) {
 }
 
 void Renderer::draw() {
-  RenderFrame frame = gatherScene();
+  SceneFrame frame = gatherScene();
   updateVisibility(frame);
   if (!impl_->ready) return;
   Screen::setSize(width(), height());
