@@ -161,6 +161,15 @@ void BulletScene::applyDrag(float dt) {
   }
 }
 
+void BulletScene::stepBullet(float dt) {
+  for (PhysicsBody* b : bodies_) {
+    if (!b->rb) continue;
+    b->velocityBefore = toLw(b->rb->getLinearVelocity());
+    b->spinBefore = toLw(b->rb->getAngularVelocity());
+  }
+  world_.stepSimulation(dt, 0, dt);
+}
+
 void BulletScene::writeBack() {
   for (PhysicsBody* b : bodies_) {
     if (b->kind != BodyKind::Dynamic || !b->rb || !b->rb->isActive()) continue;

@@ -47,6 +47,7 @@ struct PhysicsBody {
   bool dirty = true;               // shape to be rebuilt
   int wheelCount = 0;
   float drag = 0, angularDrag = 0;  // 1/s, dynamic bodies
+  vec3 velocityBefore{0}, spinBefore{0};  // just before Bullet's step: the speeds at impact
 
   /// The object's world pose from the Bullet transform (centre of mass removed).
   void objectPose(vec3& position, quat& rotation) const;
@@ -68,7 +69,7 @@ class BulletScene {
   void syncBeforeStep();
   void stepWheels(float dt);
   void applyDrag(float dt);
-  void stepBullet(float dt) { world_.stepSimulation(dt, 0, dt); }
+  void stepBullet(float dt);
   void writeBack();
   void deliverCollisions();
   /// Rebuilds dirty bodies now (ray casts before the first step see them).

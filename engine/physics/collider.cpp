@@ -51,10 +51,16 @@ void Collider::onEnable() {
   PhysicsWorld::current().scene().add(*slot_.body);
 }
 
+void Collider::reattach() {
+  if (!isActiveAndEnabled()) return;
+  onDisable();
+  onEnable();
+}
+
 void Collider::onDisable() {
   if (auto* b = slot_.body.get()) {
     if (b->scene) b->scene->remove(*b);
-    b->rb.reset();
+    slot_.body.reset();
     return;
   }
   if (RigidBody* rb = attachedRigidBody()) rb->refreshColliders();

@@ -36,6 +36,8 @@ class Collider : public Component {
   /// Engine side: whether a moving body may use this shape.
   virtual bool dynamicCapable() const { return true; }
   detail::PhysicsBody* ownBody() const { return slot_.body.get(); }
+  /// Engine side: joins the body now above it (a rigid body added after the collider).
+  void reattach();
 
  protected:
   void changed();

@@ -24,8 +24,8 @@ struct Delivery {
 };
 
 vec3 velocityAt(const PhysicsBody& body, vec3 point) {
-  if (!body.rb) return vec3(0);
-  return toLw(body.rb->getVelocityInLocalPoint(toBt(point) - body.rb->getCenterOfMassPosition()));
+  if (!body.rb || body.kind == BodyKind::Static) return vec3(0);
+  return body.velocityBefore + glm::cross(body.spinBefore, point - toLw(body.rb->getCenterOfMassPosition()));
 }
 
 Delivery describe(const PhysicsBody& self, const PhysicsBody& other, int otherChild, vec3 point, vec3 normalToSelf) {
