@@ -1,9 +1,11 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/render/scene_gather.h"
 #include "engine/render/shaders.h"
@@ -39,8 +41,12 @@ bool Renderer::Impl::init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(vec3)));
   glBindVertexArray(0);
-  blobDisc = Mesh::cylinder(0.5f, 0, kBlobSegments);
-  // Only the disc's top cap faces up; the sides are degenerate and the bottom is culled.
+  std::vector<vec3> disc;  // a unit-diameter disc on y = 0 facing up
+  for (int i = 0; i < kBlobSegments; ++i) {
+    float a0 = 2 * kPi * float(i) / kBlobSegments, a1 = 2 * kPi * float(i + 1) / kBlobSegments;
+    disc.insert(disc.end(), {vec3(0), vec3(std::sin(a0), 0, std::cos(a0)) * 0.5f, vec3(std::sin(a1), 0, std::cos(a1)) * 0.5f});
+  }
+  blobDisc = std::make_shared<Mesh>(std::move(disc));
   ui = std::make_unique<UiRenderer>();
   if (!ui->init()) return false;
   return true;
@@ -48,6 +54,8 @@ bool Renderer::Impl::init() {
 
 Renderer::Renderer(Window* window) : impl_(std::make_unique<Impl>()) {
   impl_->window = window;
+  impl_->level = QualityLevel::current();
+  impl_->quality = QualitySettings::forLevel(impl_->level);
   if (window && !window->ok()) {
     Log::line("Renderer: the window has no GL context; nothing will be drawn");
     return;
@@ -73,7 +81,8 @@ int Renderer::width() const { return impl_->window ? impl_->window->width() : im
 int Renderer::height() const { return impl_->window ? impl_->window->height() : impl_->outHeight; }
 
 void Renderer::setQualityLevel(int level) {
-  impl_->level = std::clamp(level, 1, 3);
+  QualityLevel::set(level);
+  impl_->level = QualityLevel::current();
   impl_->quality = QualitySettings::forLevel(impl_->level);
 }
 int Renderer::qualityLevel() const { return impl_->level; }
@@ -147,6 +156,7 @@ void Renderer::draw() {
   SceneFrame frame = gatherScene();
   updateVisibility(frame);
   if (!impl_->ready) return;
+  if (QualityLevel::current() != impl_->level) setQualityLevel(QualityLevel::current());
   Screen::setSize(width(), height());
   impl_->renderFrame(frame);
   impl_->ui->drawCanvases(impl_->final.fbo(), impl_->final.width(), impl_->final.height());

@@ -1,0 +1,230 @@
+// Offscreen pictures of small lit scenes, checked pixel by pixel.
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/resources.h"
+#include "render_fixture.h"
+
+namespace lw {
+namespace {
+using test::brightness;
+using test::project;
+
+constexpr int W = 320, H = 240;
+
+struct TestScene {
+  std::shared_ptr<Mesh> box = Mesh::box(vec3(2));
+  std::shared_ptr<Mesh> ground = Mesh::plane(vec2(200), 4);
+  RenderFrame frame;
+
+  TestScene() {
+    frame.settings.fog = false;
+    frame.settings.lightDirection = glm::normalize(vec3(-1, -0.5f, 0));
+  }
+  DrawItem& add(const std::shared_ptr<Mesh>& m, vec3 at, vec4 colour, vec3 scale = vec3(1)) {
+    DrawItem it;
+    it.mesh = m.get();
+    it.world = glm::scale(glm::translate(mat4(1), at), scale);
+    it.colour = colour;
+    frame.items.push_back(it);
+    return frame.items.back();
+  }
+  CameraView& camera(vec3 position, vec3 target) {
+    CameraView c;
+    c.position = position;
+    c.rotation = lookRotation(target - position);
+    c.background = {0, 0, 0, 1};
+    frame.cameras.push_back(c);
+    return frame.cameras.back();
+  }
+  RgbImage draw(Renderer& r) {
+    frame.finish();
+    r.render(frame);
+    return r.capture();
+  }
+};
+
+TEST(SceneRender, LitBoxShowsALitAndAShadedFaceOverGround) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.add(s.ground, vec3(0), vec4(0.5f, 0.5f, 0.5f, 1));
+  s.add(s.box, vec3(0, 1, 0), vec4(1));
+  CameraView& cam = s.camera(vec3(5, 3, -6), vec3(0, 1, 0));
+  RgbImage img = s.draw(*r);
+  test::savePicture("lit_box", img);
+  ASSERT_EQ(img.width, W);
+  ASSERT_EQ(img.height, H);
+
+  // Not blank: many distinct colours, not one flat fill.
+  std::set<uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+    colours.insert(uint32_t(img.rgb[i]) << 16 | uint32_t(img.rgb[i + 1]) << 8 | img.rgb[i + 2]);
+  EXPECT_GE(colours.size(), 3u);
+
+  // The +X face faces the light; the -Z face is edge-on to it and gets ambient light only.
+  glm::ivec2 lit = project(cam, vec3(1, 1, 0), W, H), shaded = project(cam, vec3(0, 1, -1), W, H);
+  float litB = brightness(img.at(lit.x, lit.y)), shadedB = brightness(img.at(shaded.x, shaded.y));
+  EXPECT_GT(litB, shadedB + 40) << "lit " << litB << " shaded " << shadedB;
+  EXPECT_GT(shadedB, 10) << "ambient light still shows the shaded face";
+  // The sky above is the camera's clear colour.
+  EXPECT_EQ(brightness(img.at(W / 2, H - 2)), 0);
+}
+
+TEST(SceneRender, FogGreysAFarObjectButNotANearOne) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.frame.settings.fog = true;
+  s.frame.settings.fogColour = vec3(0.6f, 0.6f, 0.6f);
+  s.frame.settings.fogStart = 15;
+  s.frame.settings.fogEnd = 120;
+  vec4 red{1, 0, 0, 1};
+  s.add(s.box, vec3(-3, 0, 8), red).unlit = true;
+  s.add(s.box, vec3(40, 0, 100), red, vec3(12)).unlit = true;
+  CameraView& cam = s.camera(vec3(0), vec3(0, 0, 1));
+  RgbImage img = s.draw(*r);
+  test::savePicture("fog", img);
+  glm::ivec2 nearPx = project(cam, vec3(-3, 0, 7), W, H), farPx = project(cam, vec3(40, 0, 88), W, H);
+  glm::u8vec3 nearC = img.at(nearPx.x, nearPx.y), farC = img.at(farPx.x, farPx.y);
+  EXPECT_EQ(nearC, glm::u8vec3(255, 0, 0)) << "inside the fog's start nothing changes";
+  // 88 m: (88 - 15) / 105 of the way into the fog, so mostly grey.
+  EXPECT_LT(test::colourDistance(farC, vec3(0.6f)), 0.3f);
+  EXPECT_GT(farC.g, 100);
+  EXPECT_GT(farC.r, farC.g) << "a trace of red remains";
+
+  s.frame.settings.fog = false;
+  RgbImage clear = s.draw(*r);
+  EXPECT_EQ(clear.at(farPx.x, farPx.y), glm::u8vec3(255, 0, 0));
+}
+
+TEST(SceneRender, LineRendererDrawsItsStripOnTheGround) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.add(s.ground, vec3(0), vec4(0.5f, 0.5f, 0.5f, 1));
+  CameraView& cam = s.camera(vec3(0, 12, -0.01f), vec3(0));
+  LineDraw line;
+  line.points = {vec3(-4, 0, 0), vec3(0, 0, 0.5f), vec3(4, 0, 0)};
+  line.width = 0.6f;
+  line.colour = {1, 0, 0, 1};
+  line.alignment = LineAlignment::TransformZ;
+  line.normal = kUp;
+  s.frame.lines.push_back(line);
+  RgbImage img = s.draw(*r);
+  test::savePicture("line", img);
+  for (vec3 p : {vec3(-2, 0, 0.25f), vec3(2, 0, 0.25f)}) {
+    glm::ivec2 px = project(cam, p, W, H);
+    EXPECT_EQ(img.at(px.x, px.y), glm::u8vec3(255, 0, 0)) << "on the strip at x " << p.x;
+  }
+  // Half the width is 0.3 m: a point 1 m aside shows the ground.
+  glm::ivec2 off = project(cam, vec3(-2, 0, 1.25f), W, H);
+  EXPECT_NE(img.at(off.x, off.y), glm::u8vec3(255, 0, 0));
+  EXPECT_GE(r->stats().drawCalls, 2);  // the ground and the line
+}
+
+TEST(SceneRender, ShadowsFollowTheQualityLevel) {
+  // Light travelling along +X and down: the 2 m box's shadow falls on the ground at x 1..3.
+  auto shadeAt = [](int quality, bool blobCaster) {
+    auto r = test::makeRenderer(W, H, quality);
+    TestScene s;
+    s.frame.settings.lightDirection = glm::normalize(vec3(1, -1, 0));
+    s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
+    s.add(s.box, vec3(0, 1, 0), vec4(1));
+    // A small raised box whose blob (Low only) lies on the ground under it.
+    s.add(s.box, vec3(-6, 1.5f, 0), vec4(1), vec3(0.4f)).castShadows = blobCaster;
+    CameraView& cam = s.camera(vec3(0, 3, -12), vec3(-1, 0, 0));
+    RgbImage img = s.draw(*r);
+    test::savePicture("shadows_q" + std::to_string(quality) + (blobCaster ? "" : "_noblob"), img);
+    auto at = [&](vec3 p) {
+      glm::ivec2 px = project(cam, p, W, H);
+      return brightness(img.at(px.x, px.y));
+    };
+    return std::array<float, 3>{at(vec3(2, 0, 0)), at(vec3(2, 0, 4)), at(vec3(-6, 0, 0))};
+  };
+  auto high = shadeAt(3, true), medium = shadeAt(2, true), low = shadeAt(1, true), lowNoBlob = shadeAt(1, false);
+  EXPECT_LT(high[0], high[1] - 30) << "the shadow map darkens the ground behind the box";
+  EXPECT_LT(medium[0], medium[1] - 30);
+  EXPECT_NEAR(low[0], low[1], 3) << "Low has no shadow map";
+  EXPECT_LT(low[2], lowNoBlob[2] - 15) << "Low puts a blob under a small object";
+  EXPECT_NEAR(high[2], high[1], 8) << "no blobs with a shadow map";
+}
+
+TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
+  auto r = test::makeRenderer(W, H, 1);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.add(s.ground, vec3(0), vec4(0.5f, 0.5f, 0.5f, 1)).castShadows = false;
+  for (int i = 0; i < 50; ++i) s.add(s.box, vec3(float(i % 10) * 3 - 15, 1, float(i / 10) * 3 + 5), vec4(1, 0.5f, 0, 1));
+  s.add(s.box, vec3(0, 1, -50), vec4(1));  // behind the camera: culled
+  s.camera(vec3(0, 10, -20), vec3(0, 0, 10));
+  s.draw(*r);
+  // The ground, the boxes, and at Low the boxes' blob shadows (16-sided discs).
+  EXPECT_EQ(r->stats().drawCalls, 3);
+  EXPECT_EQ(r->stats().visibleItems, 51);
+  EXPECT_EQ(r->stats().triangles, 4 * 4 * 2 + 50 * 12 + 50 * 16);
+  test::savePicture("instanced", r->capture());
+}
+
+TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
+  s.camera(vec3(0, 0, -10), vec3(0));
+  CameraView minimap;
+  minimap.position = vec3(0, 50, 0);
+  minimap.rotation = lookRotation(vec3(0, -1, 0), kForward);
+  minimap.orthographic = true;
+  minimap.orthographicSize = 10;
+  minimap.background = {0, 0, 1, 1};
+  minimap.target = std::make_shared<RenderTexture>(64, 64);
+  minimap.depth = 5;  // listed after the screen camera, still drawn first
+  s.frame.cameras.push_back(minimap);
+  s.draw(*r);
+  RgbImage map = r->capture(*minimap.target);
+  ASSERT_EQ(map.width, 64);
+  EXPECT_EQ(map.at(32, 32), glm::u8vec3(0, 255, 0)) << "the box seen from above";
+  EXPECT_EQ(map.at(2, 2), glm::u8vec3(0, 0, 255)) << "the minimap's own clear colour";
+}
+
+TEST(SceneRender, PicturesAreIdenticalRunToRunAndRoundTripThroughPng) {
+  auto r = test::makeRenderer(W, H, 3);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.frame.settings.fog = true;
+  s.add(s.ground, vec3(0), vec4(0.5f, 0.5f, 0.5f, 1));
+  for (int i = 0; i < 5; ++i) s.add(s.box, vec3(float(i) * 3 - 6, 1, float(i) * 4), vec4(0.2f * float(i), 0.4f, 0.9f, 1));
+  s.camera(vec3(4, 4, -8), vec3(0, 1, 5));
+  RgbImage a = s.draw(*r), b = s.draw(*r);
+  ASSERT_FALSE(a.empty());
+  EXPECT_EQ(a.rgb, b.rgb);
+
+  std::string path = (std::filesystem::temp_directory_path() / "laneway_render_test.png").string();
+  ASSERT_TRUE(r->writePng(path));
+  auto bytes = Resources::readFile(path);
+  ASSERT_TRUE(bytes);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()),
+                                            &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, W);
+  EXPECT_EQ(h, H);
+  EXPECT_EQ(n, 3) << "24-bit RGB";
+  EXPECT_TRUE(std::equal(a.rgb.begin(), a.rgb.end(), px));
+  stbi_image_free(px);
+  std::remove(path.c_str());
+}
+
+TEST(SceneRender, PngWriteToAMissingFolderFailsWithTheReason) {
+  RgbImage img{2, 2, std::vector<uint8_t>(12, 200)};
+  std::string error;
+  EXPECT_FALSE(writePng(img, "/nonexistent-folder/x.png", &error));
+  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+  EXPECT_FALSE(writePng(RgbImage{}, "/tmp/empty.png", &error));
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,183 @@
+// Headless: mesh builders, frusta, per-renderer materials and visibility events (no GL).
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/scene_gather.h"
+
+namespace lw {
+namespace {
+
+TEST(Meshes, EveryBuilderMakesClosedOutwardFacesWithTheRightBounds) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    std::size_t triangles;
+    Bounds bounds;
+    bool solid;  // a closed solid: every face normal points away from the centre
+  };
+  Case cases[] = {
+      {"box", Mesh::box(vec3(2, 4, 6)), 12, {vec3(-1, -2, -3), vec3(1, 2, 3)}, true},
+      {"cylinder", Mesh::cylinder(1, 2, 8), 32, {vec3(-1, -1, -1), vec3(1, 1, 1)}, true},
+      {"plane", Mesh::plane(vec2(10, 4), 2), 8, {vec3(-5, 0, -2), vec3(5, 0, 2)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.mesh->triangleCount(), c.triangles);
+    EXPECT_NEAR(glm::distance(c.mesh->bounds().min, c.bounds.min), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(c.mesh->bounds().max, c.bounds.max), 0, 1e-4f);
+    const auto& v = c.mesh->vertices();
+    for (std::size_t i = 0; i < v.size(); i += 3) {
+      vec3 centroid = (v[i].position + v[i + 1].position + v[i + 2].position) / 3.f;
+      if (c.solid)
+        EXPECT_GT(glm::dot(v[i].normal, centroid), 0) << "face " << i / 3 << " points inward";
+      else
+        EXPECT_GT(v[i].normal.y, 0.99f);
+    }
+  }
+}
+
+TEST(Meshes, RoadStripKeepsItsWidthAroundACorner) {
+  // An L-shaped centre line: 10 m along +Z, then 10 m along +X, 4 m wide.
+  auto road = Mesh::roadStrip({vec3(0), vec3(0, 0, 10), vec3(10, 0, 10)}, 4);
+  ASSERT_EQ(road->triangleCount(), 4u);
+  Bounds b = road->bounds();
+  EXPECT_NEAR(b.min.x, -2, 1e-4f);
+  EXPECT_NEAR(b.max.x, 10, 1e-4f);
+  EXPECT_NEAR(b.max.z, 12, 1e-4f) << "the mitred outer corner";
+  for (const MeshVertex& v : road->vertices()) EXPECT_GT(v.normal.y, 0.99f) << "faces up";
+  EXPECT_EQ(Mesh::roadStrip({vec3(0)}, 4)->triangleCount(), 0u);
+}
+
+TEST(Frustum, KeepsWhatIsInFrontAndDropsWhatIsBehindOrAside) {
+  CameraView cam;
+  cam.position = vec3(0);
+  cam.rotation = lookRotation(kForward);
+  cam.farClip = 100;
+  Frustum f(cam.projectionMatrix(16.f / 9.f) * cam.viewMatrix());
+  auto box = [](vec3 c) { return Bounds{c - vec3(0.5f), c + vec3(0.5f)}; };
+  EXPECT_TRUE(f.intersects(box(vec3(0, 0, 10))));
+  EXPECT_FALSE(f.intersects(box(vec3(0, 0, -10))));
+  EXPECT_FALSE(f.intersects(box(vec3(50, 0, 10))));
+  EXPECT_FALSE(f.intersects(box(vec3(0, 0, 150))));
+  EXPECT_TRUE(f.intersects(box(vec3(0, 0, 99.8f)))) << "straddles the far plane";
+}
+
+class VisibilityRecorder : public Behaviour<VisibilityRecorder> {
+ public:
+  std::vector<bool> events;
+  void onBecameVisible() override { events.push_back(true); }
+  void onBecameInvisible() override { events.push_back(false); }
+};
+
+struct VisibilityScene {
+  World world;
+  SceneObject& cameraObject = world.createObject("Camera");
+  Camera& camera = cameraObject.addComponent<Camera>();
+  SceneObject& box = world.createObject("Box");
+  MeshRenderer& renderer = box.addComponent<MeshRenderer>(Mesh::box(), Material::make(vec4(1)));
+  VisibilityRecorder& recorder = box.addComponent<VisibilityRecorder>();
+  VisibilityScene() { box.transform().setPosition(vec3(0, 0, 10)); }
+};
+
+TEST(Visibility, EventsFollowTheCamerasFrusta) {
+  VisibilityScene s;
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events, std::vector<bool>{true});
+  EXPECT_TRUE(s.renderer.isVisible());
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events.size(), 1u) << "no repeat while it stays visible";
+
+  s.box.transform().setPosition(vec3(0, 0, -10));  // behind the camera
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(s.renderer.isVisible());
+
+  // A second camera looking back sees it: visible to some camera is enough.
+  SceneObject& back = s.world.createObject("Back camera");
+  back.addComponent<Camera>();
+  back.transform().setRotation(lookRotation(-kForward));
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events.back(), true);
+  back.setActive(false);  // the only camera that saw it is gone
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST(Visibility, DisablingTheRendererOrItsCullingLayerHidesIt) {
+  VisibilityScene s;
+  updateSceneVisibility();
+  s.renderer.setEnabled(false);
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false}));
+  s.renderer.setEnabled(true);
+  s.renderer.layer = 3;
+  s.camera.cullingMask = ~(1u << 3);
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events.size(), 2u) << "a camera that does not draw its layer does not see it";
+  s.camera.cullingMask = 0xffffffffu;
+  updateSceneVisibility();
+  EXPECT_EQ(s.recorder.events.back(), true);
+}
+
+TEST(Visibility, DestroyingTheRendererInsideAHandlerIsSafe) {
+  VisibilityScene s;
+  SceneObject& other = s.world.createObject("Other");
+  other.transform().setPosition(vec3(1, 0, 10));
+  other.addComponent<MeshRenderer>(Mesh::box(), Material::make(vec4(1)));
+  auto& rec = other.addComponent<VisibilityRecorder>();
+  updateSceneVisibility();
+  EXPECT_EQ(rec.events.size(), 1u);
+  s.box.transform().setPosition(vec3(0, 0, -10));
+  s.world.destroyImmediate(other);
+  updateSceneVisibility();  // the destroyed renderer is skipped, the moved one goes invisible
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false}));
+}
+
+TEST(Materials, MaterialGivesOneRendererItsOwnCopy) {
+  World world;
+  auto shared = Material::make(vec4(1, 0, 0, 1), "Paint");
+  auto& a = world.createObject("A").addComponent<MeshRenderer>(Mesh::box(), shared);
+  auto& b = world.createObject("B").addComponent<MeshRenderer>(Mesh::box(), shared);
+  a.material().colour = vec4(0, 0, 1, 1);
+  EXPECT_EQ(b.sharedMaterial()->colour, vec4(1, 0, 0, 1)) << "the other renderer keeps the shared colour";
+  EXPECT_EQ(shared->colour, vec4(1, 0, 0, 1));
+  EXPECT_TRUE(a.hasOwnMaterial());
+  Material* own = &a.material();
+  EXPECT_EQ(own, &a.material()) << "the copy is made once";
+
+  // Instantiating copies the own material too, so the copies do not share it.
+  SceneObject& copy = world.instantiate(a.sceneObject());
+  auto* c = copy.getComponent<MeshRenderer>();
+  ASSERT_NE(c, nullptr);
+  c->material().colour = vec4(0, 1, 0, 1);
+  EXPECT_EQ(a.material().colour, vec4(0, 0, 1, 1));
+  // Gathering reads each renderer's current material.
+  SceneObject& cam = world.createObject("Cam");
+  cam.addComponent<Camera>();
+  SceneFrame f = gatherScene();
+  ASSERT_EQ(f.items.size(), 3u);
+  EXPECT_EQ(f.cameras.size(), 1u);
+}
+
+TEST(Lines, LocalPointsAreMovedIntoTheWorldAndAlignmentFollowsTheTransform) {
+  World world;
+  SceneObject& o = world.createObject("Skid");
+  o.transform().setPosition(vec3(5, 0, 0));
+  o.transform().setLocalEulerAngles(vec3(90, 0, 0));
+  auto& line = o.addComponent<LineRenderer>();
+  line.useWorldSpace = false;
+  line.widthMultiplier = 0.3f;
+  line.alignment = LineAlignment::TransformZ;
+  line.setPositionCount(2);
+  line.setPosition(1, vec3(0, 1, 0));
+  line.setPosition(7, vec3(9));  // out of range: ignored
+  SceneFrame f = gatherScene();
+  ASSERT_EQ(f.lines.size(), 1u);
+  EXPECT_NEAR(glm::distance(f.lines[0].points[0], vec3(5, 0, 0)), 0, 1e-5f);
+  EXPECT_NEAR(std::abs(f.lines[0].normal.y), 1, 1e-5f) << "pitched 90 degrees, Z faces down";
+  EXPECT_FLOAT_EQ(f.lines[0].width, 0.3f);
+}
+
+}  // namespace
+}  // namespace lw
