@@ -1,0 +1,251 @@
+#include "game/vehicle/car_movement.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/gameplay/level_manager.h"
+#include "game/hud/car_camera.h"
+#include "game/hud/dashboard.h"
+#include "game/vehicle/driving_input.h"
+#include "game/vehicle/pedals.h"
+#include "game/vehicle/steering_manager.h"
+
+// The car's part catalogue supplies the top speed and handbrake force once it is built;
+// until then the tuning record stands in for it.
+#if __has_include("game/garage/car_properties.h")
+#include "game/garage/car_properties.h"
+#define LANEWAY_HAS_CAR_PROPERTIES 1
+#endif
+
+namespace laneway {
+
+namespace {
+
+LevelType activeMode() {
+  return LevelManager::instance ? LevelManager::instance->activeLevel->getActiveMode() : LevelType::Null;
+}
+
+bool freeHighway(LevelType mode) { return mode == LevelType::FreeOneWay || mode == LevelType::FreeTwoWay; }
+
+void remapWheel(Wheel& w, const lw::CloneMap& map) {
+  w.wheelTransform = map.remap(w.wheelTransform);
+  w.wheelCollider = map.remap(w.wheelCollider);
+}
+
+}  // namespace
+
+void CarMovement::onCloned(const lw::CloneMap& map) {
+#ifdef LANEWAY_HAS_CAR_PROPERTIES
+  properties = map.remap(properties);
+#endif
+  carCameras = map.remap(carCameras);
+  carConfig.steeringWheelTrans = map.remap(carConfig.steeringWheelTrans);
+  carConfig.CenterOfMass = map.remap(carConfig.CenterOfMass);
+  carConfig.RearRayTrans = map.remap(carConfig.RearRayTrans);
+  for (CarLight* l : {&lights.frontLight, &lights.reverseLight, &lights.breakeLight}) l->lightOn = map.remap(l->lightOn);
+  for (Wheel* w : wheels.all()) remapWheel(*w, map);
+  carSounds.remap(map);
+  interiorRpmMeter.rpmDashboardLine = map.remap(interiorRpmMeter.rpmDashboardLine);
+  interiorSpeedMeter.speedDashboardLine = map.remap(interiorSpeedMeter.speedDashboardLine);
+  carRb = map.remap(carRb);
+}
+
+void CarMovement::awake() {
+  if (gameMode == GameMode::GamePlay) {
+    // Only one player car is live at a time; a second one leaves the first registered.
+    if (!playerCar) playerCar = this;
+    carCameras = getComponent<CarCameras>();
+  }
+  carRb = getComponent<lw::RigidBody>();
+  if (carRb && carConfig.CenterOfMass) carRb->setCenterOfMass(carConfig.CenterOfMass->transform().localPosition());
+  wheels.Start();
+#ifdef LANEWAY_HAS_CAR_PROPERTIES
+  properties = getComponent<CarProperties>();
+#endif
+}
+
+void CarMovement::start() {
+  if (gameMode == GameMode::Menu) return;
+  carSounds.Start();
+  interiorRpmMeter.Start();
+  interiorSpeedMeter.Start();
+  gearUpOrDown(GearUpDown::none);
+  const LevelType mode = activeMode();
+  if (mode != LevelType::Highway && !freeHighway(mode) && hooks.startSkidMarks)
+    for (int i = 0; i < 4; ++i) hooks.startSkidMarks(*this, i);
+}
+
+void CarMovement::onDestroy() {
+  if (playerCar.get() == this) playerCar.reset();
+}
+
+void CarMovement::gearUpOrDown(GearUpDown direction) {
+  if (direction == GearUpDown::up) ++currentGear;
+  if (direction == GearUpDown::down) --currentGear;
+  const int forwardGears = carConfig.GearSettings ? static_cast<int>(carConfig.GearSettings->GearboxGearRatio.size()) : 0;
+  currentGear = std::clamp(currentGear, -1, std::max(-1, forwardGears - 1));
+  currentGearMaxSpeed = 0;
+  previousGearMaxSpeed = 0;
+  if (carConfig.GearSettings) {
+    const GearLimits limits = gearLimits(*carConfig.GearSettings, carConfig.EngineTorque, currentGear);
+    currentGearMaxSpeed = limits.upper;
+    previousGearMaxSpeed = limits.lower;
+  }
+  if (ModernDashboard::instance) ModernDashboard::instance->setGear(currentGear >= 0 ? currentGear + 1 : -1);
+  lights.reverseLight.statusChange(currentGear == -1 ? StatusChange::On : StatusChange::Off);
+}
+
+float CarMovement::getSpeed() const {
+  if (!carRb) return 0;
+  const float speed = glm::length(carRb->velocity()) * settings.kmhPerMs;
+  return std::clamp(speed, 0.f, std::max(0.f, currentGearMaxSpeed));
+}
+
+float CarMovement::maxSpeed() const {
+#ifdef LANEWAY_HAS_CAR_PROPERTIES
+  if (properties) return properties->maxSpeed();
+#endif
+  return carConfig.GearSettings ? topSpeed(*carConfig.GearSettings, carConfig.EngineTorque) : 0.f;
+}
+
+float CarMovement::brakeForce() const {
+#ifdef LANEWAY_HAS_CAR_PROPERTIES
+  if (properties) return properties->brakeForce();
+#endif
+  return carConfig.BreakePower;
+}
+
+float CarMovement::steerFactor() const {
+  const float top = maxSpeed();
+  // A car with no top speed (no gears) counts as at top speed: the narrowest lock.
+  if (top <= 0) return settings.minSteerFactor;
+  return std::clamp(1.f - getSpeed() / top, settings.minSteerFactor, 1.f);
+}
+
+float CarMovement::rpmTarget(float speed, float bandTop, float bandBottom) const {
+  const float span = bandTop - bandBottom;
+  if (span <= 0) return carConfig.IdleRPM;  // an empty band (no gears) idles
+  return (speed - bandBottom) / span * (carConfig.MaxEngineRPM - carConfig.IdleRPM) + carConfig.IdleRPM;
+}
+
+bool CarMovement::onHighway() const {
+  const LevelType mode = activeMode();
+  if (mode == LevelType::Highway) return true;
+  return LevelManager::instance && LevelManager::instance->activeLevel->freeRideEarningMoney && freeHighway(mode);
+}
+
+void CarMovement::update() {
+  wheels.setWheelPositions();
+  carSounds.UpdateInit();
+  collisionTime -= lw::Time::deltaTime();
+  if (gameMode == GameMode::Menu) {
+    wheels.setFootBreakeForce(settings.menuHoldBrakeTorque, &lights.breakeLight);
+    return;
+  }
+  if (hooks.wreckCondition && hooks.wreckCondition(*this)) {
+    if (hooks.wreckHandling) hooks.wreckHandling(*this);
+    return;
+  }
+  drive();
+}
+
+void CarMovement::drive() {
+  Pedals* pedals = Pedals::instance.get();
+  float p = pedals ? pedals->getValue() : 0.f;
+  if (onHighway() && hooks.closeOvertakeRays) hooks.closeOvertakeRays(*this);
+  if (pedals) pedals->setAudioValue(p);
+  const float s0 = getSpeed(), hi0 = currentGearMaxSpeed, lo0 = previousGearMaxSpeed;
+  wheels.setFootBreakeForce(0, lights.breakeLight.litObjectActive() ? &lights.breakeLight : nullptr);
+  const DriverInputState keys = readDriverKeys();
+  selectGear(p, keys);
+  p = mapPedal(p);
+  wheels.setForce(getSpeed() < currentGearMaxSpeed ? p * carConfig.EngineTorque : 0.f);
+  const bool handbrake = keys.handbrake || (hooks.handbrakeButton && hooks.handbrakeButton());
+  wheels.setHandBreakeForce(handbrake ? brakeForce() : 0.f);
+  steer();
+  if (ModernDashboard::instance) ModernDashboard::instance->setSpeed(static_cast<int>(getSpeed()));
+  feedGauges(s0, hi0, lo0);
+}
+
+void CarMovement::selectGear(float p, const DriverInputState& keys) {
+  const float still = settings.standstillSpeed;
+  switch (carConfig.gearType) {
+    case GearTypes::FullAutomatic:
+      if (currentGear >= 0 && getSpeed() >= currentGearMaxSpeed)
+        gearUpOrDown(GearUpDown::up);
+      else if (currentGear == -1 && p > 0 && getSpeed() < still)
+        gearUpOrDown(GearUpDown::up);
+      if (currentGear >= 1 && getSpeed() <= previousGearMaxSpeed)
+        gearUpOrDown(GearUpDown::down);
+      else if (currentGear == 0 && p < 0 && getSpeed() < still)
+        gearUpOrDown(GearUpDown::down);
+      break;
+    case GearTypes::RealAutomatic:
+      if (currentGear >= 0) {
+        if (getSpeed() >= currentGearMaxSpeed) gearUpOrDown(GearUpDown::up);
+        if (currentGear >= 1 && getSpeed() <= previousGearMaxSpeed) gearUpOrDown(GearUpDown::down);
+      }
+      if (keys.shiftUp && currentGear == -1 && getSpeed() < still) gearUpOrDown(GearUpDown::up);
+      if (keys.shiftDown && currentGear == 0 && getSpeed() < still) gearUpOrDown(GearUpDown::down);
+      break;
+    case GearTypes::Manuel:
+      if (keys.shiftUp) gearUpOrDown(GearUpDown::up);
+      if (keys.shiftDown) gearUpOrDown(GearUpDown::down);
+      break;
+  }
+}
+
+float CarMovement::mapPedal(float p) {
+  const bool reverse = currentGear == -1;
+  if (carConfig.gearType == GearTypes::FullAutomatic) {
+    // The automatic reads the pedal as a direction: the pedal against the gear brakes.
+    if ((reverse && p > 0) || (!reverse && p < 0)) {
+      brake();
+      return 0;
+    }
+    return p;
+  }
+  if (p < 0) {
+    brake();
+    return 0;
+  }
+  return reverse ? -p : p;
+}
+
+void CarMovement::brake() {
+  wheels.setFootBreakeForce(carConfig.BreakePower, lights.breakeLight.litObjectActive() ? nullptr : &lights.breakeLight);
+  if (Pedals::instance) Pedals::instance->setAudioValue(0);
+}
+
+void CarMovement::steer() {
+  CarSteeringManager* steering = CarSteeringManager::instance.get();
+  const float value = steering ? steering->getSteeringValue() : 0.f;
+  wheels.setSteerAngle(steerFactor() * value * CarConfig::MaxSteerAngle);
+  // The tilt filter advances on every read, so the interior wheel reads it a second time.
+  const float wheelValue = steering ? steering->getSteeringValue() : 0.f;
+  if (carConfig.steeringWheelTrans) {
+    lw::Transform& t = carConfig.steeringWheelTrans->transform();
+    const lw::vec3 e = t.localEulerAngles();
+    t.setLocalEulerAngles({e.x, e.y, -(wheelValue * CarConfig::WheelSteeringMaxAngle)});
+  }
+}
+
+void CarMovement::feedGauges(float s0, float hi0, float lo0) {
+  interiorRpmMeter.targetValue = rpmTarget(s0, hi0, lo0);
+  interiorRpmMeter.ValueUpdate();
+  interiorSpeedMeter.targetValue = getSpeed();
+  interiorSpeedMeter.ValueUpdate();
+  const float audio = Pedals::instance ? std::abs(Pedals::instance->getAudioValue()) : 0.f;
+  const float x = std::max(0.f, interiorRpmMeter.getValue() * std::clamp(audio, settings.minPitchThrottle, 1.f));
+  if (carCameras && carCameras->hasCameras()) {
+    const CamLocation where = carCameras->activeCam().camLocation;
+    carSounds.setPitch(&where, x + settings.pitchOffset);
+  } else {
+    carSounds.setPitch(nullptr, x + settings.pitchOffset);
+  }
+}
+
+}  // namespace laneway

@@ -1,0 +1,52 @@
+#include "game/vehicle/driving_input.h"
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "game/vehicle/pedals.h"
+#include "game/vehicle/steering_wheel.h"
+
+namespace laneway {
+
+DriverInputState readDriverKeys() {
+  DriverInputState s;
+  return s;
+}
+
+float DrivingInput::pedalRequest(const DriverInputState& input) const {
+  // Keys win over the triggers; the brake wins when both pedals are asked at once.
+  if (input.brake) return -1.f;
+  if (input.accelerate) return 1.f;
+  const float t = input.throttleAxis > settings.triggerDeadZone ? input.throttleAxis : 0.f;
+  const float b = input.brakeAxis > settings.triggerDeadZone ? input.brakeAxis : 0.f;
+  return b > 0 ? -b : t;
+}
+
+void DrivingInput::steer(const DriverInputState& input, float dt) {
+  WheelSteering* wheel = WheelSteering::instance.get();
+  if (!wheel) return;
+  const int keys = (input.steerRight ? 1 : 0) - (input.steerLeft ? 1 : 0);
+  const bool stick = std::abs(input.steerAxis) > settings.stickDeadZone;
+  const float lock = std::abs(wheel->MaxAngle);
+  if (keys != 0) {
+    wheel->turn(static_cast<float>(keys) * lock / settings.keyFullLockSeconds * dt);
+  } else if (stick) {
+    wheel->setAngle(input.steerAxis * lock);
+  }
+  const bool held = keys != 0 || stick;
+  // Holding stops the self-centring; letting go hands the wheel back to it.
+  if (held || steeringHeld_) wheel->hold(held);
+  steeringHeld_ = held;
+}
+
+void DrivingInput::apply(const DriverInputState& input, float dt) {
+  const float pedal = pedalRequest(input);
+  // Only changes reach the pedals, so the on-screen pedals keep working alongside.
+  if (pedal != lastPedal_ && Pedals::instance) Pedals::instance->SetValue(pedal);
+  lastPedal_ = pedal;
+  steer(input, dt);
+}
+
+void DrivingInput::update() { apply(readDriverKeys(), lw::Time::deltaTime()); }
+
+}  // namespace laneway
