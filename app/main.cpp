@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/app/desktop_platform.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
@@ -22,9 +23,18 @@ struct Options {
   bool seeded = false;
 };
 
-std::unique_ptr<lw::Platform> makePlatform(const Options& o) {
-  if (o.headless) return std::make_unique<lw::HeadlessPlatform>();
-  return std::make_unique<lw::HeadlessPlatform>();
+// A screenshot always draws offscreen, whatever display there is, so pictures repeat.
+std::unique_ptr<lw::Platform> makePlatform(const Options& o, lw::DesktopPlatform*& desktop) {
+  desktop = nullptr;
+  if (o.headless && o.screenshot.empty()) return std::make_unique<lw::HeadlessPlatform>();
+  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto d = std::make_unique<lw::DesktopPlatform>();
+  if (!d->ok()) {
+    lw::Log::line("No window with OpenGL could be opened; running headless");
+    return std::make_unique<lw::HeadlessPlatform>();
+  }
+  desktop = d.get();
+  return d;
 }
 
 }  // namespace
@@ -47,9 +57,19 @@ int main(int argc, char** argv) {
   settings.seeded = o.seeded;
   settings.seed = o.seed;
 
-  lw::Engine engine(settings, makePlatform(o));
+  lw::DesktopPlatform* desktop = nullptr;
+  lw::Engine engine(settings, makePlatform(o, desktop));
+  engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
   laneway::registerScenes(engine.world());
   engine.world().loadSceneNow("Start");
+  if (!o.screenshot.empty() && o.frames <= 0) o.frames = 1;
   engine.run(o.frames);
+  if (!o.screenshot.empty()) {
+    if (!desktop) {
+      lw::Log::line("Screenshot " + o.screenshot + " not written: nothing could be drawn");
+      return EXIT_FAILURE;
+    }
+    if (!desktop->renderer().writePng(o.screenshot)) return EXIT_FAILURE;
+  }
   return EXIT_SUCCESS;
 }
