@@ -28,7 +28,7 @@ class Play {
   ~Play();
 
   Engine& engine() { return *engine_; }
-  World& world() { return engine_->world(); }
+  World& world() const { return engine_->world(); }
   HeadlessPlatform& platform() { return *platform_; }
   Prefs& store() { return engine_->prefs(); }
 

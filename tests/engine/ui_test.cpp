@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/play.h"
+#include "engine/core/time.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
