@@ -146,11 +146,19 @@ void BulletScene::syncBeforeStep() {
 void BulletScene::stepWheels(float dt) {
   for (WheelCollider* w : wheels_)
     if (RigidBody* rb = w->attachedRigidBody())
-      if (rb->body()) rb->body()->wheelCount = 0;
+      if (PhysicsBody* b = rb->body()) b->wheelCount = 0, b->wheelsCentreLocal = vec3(0);
   for (WheelCollider* w : wheels_)
     if (RigidBody* rb = w->attachedRigidBody())
-      if (rb->body()) ++rb->body()->wheelCount;
+      if (PhysicsBody* b = rb->body()) ++b->wheelCount, b->wheelsCentreLocal += w->restingContactLocal();
   for (WheelCollider* w : wheels_) w->physicsStep(*this, dt);
+  // The wheels' impulses, applied together (see wheel_model.h, "Sharing the car").
+  for (PhysicsBody* b : bodies_) {
+    if (!b->rb || (b->wheelImpulse.isZero() && b->wheelTorqueImpulse.isZero())) continue;
+    b->rb->applyCentralImpulse(b->wheelImpulse);
+    b->rb->applyTorqueImpulse(b->wheelTorqueImpulse);
+    b->wheelImpulse.setZero();
+    b->wheelTorqueImpulse.setZero();
+  }
 }
 
 void BulletScene::applyDrag(float dt) {

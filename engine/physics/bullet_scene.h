@@ -46,8 +46,10 @@ struct PhysicsBody {
   quat writtenRotation{1, 0, 0, 0};
   bool dirty = true;               // shape to be rebuilt
   int wheelCount = 0;
+  vec3 wheelsCentreLocal{0};  // sum of the wheels' resting contact points, object space
   float drag = 0, angularDrag = 0;  // 1/s, dynamic bodies
   vec3 velocityBefore{0}, spinBefore{0};  // just before Bullet's step: the speeds at impact
+  btVector3 wheelImpulse{0, 0, 0}, wheelTorqueImpulse{0, 0, 0};  // summed over this step's wheels
 
   /// The object's world pose from the Bullet transform (centre of mass removed).
   void objectPose(vec3& position, quat& rotation) const;

@@ -9,10 +9,14 @@
 namespace lw {
 namespace {
 
-// A Bullet body as the wheel sees it.
+// A Bullet body as the wheel sees it. Impulses are summed on the body and applied once all
+// wheels have stepped.
 class BulletWheelBody final : public WheelBody {
  public:
-  void bind(btRigidBody* rb) { rb_ = rb; }
+  void bind(detail::PhysicsBody* body) {
+    body_ = body;
+    rb_ = body->rb.get();
+  }
   vec3 pointVelocity(vec3 p) const override {
     return detail::toLw(rb_->getVelocityInLocalPoint(detail::toBt(p) - rb_->getCenterOfMassPosition()));
   }
@@ -22,11 +26,24 @@ class BulletWheelBody final : public WheelBody {
     const btVector3 axis = arm.cross(detail::toBt(d));
     return float(rb_->getInvMass() + axis.dot(rb_->getInvInertiaTensorWorld() * axis));
   }
+  float couplingAt(vec3 p, vec3 d, vec3 source) const override {
+    if (rb_->getInvMass() <= 0) return 0;
+    const btVector3 com = rb_->getCenterOfMassPosition(), dir = detail::toBt(d);
+    const btVector3 a = (detail::toBt(p) - com).cross(dir), b = (detail::toBt(source) - com).cross(dir);
+    return float(rb_->getInvMass() + a.dot(rb_->getInvInertiaTensorWorld() * b));
+  }
   void applyImpulse(vec3 impulse, vec3 p) override {
-    rb_->applyImpulse(detail::toBt(impulse), detail::toBt(p) - rb_->getCenterOfMassPosition());
+    if (rb_->getInvMass() <= 0) return;
+    const btVector3 j = detail::toBt(impulse);
+    body_->wheelImpulse += j;
+    body_->wheelTorqueImpulse += (detail::toBt(p) - rb_->getCenterOfMassPosition()).cross(j);
+  }
+  void applyForce(vec3 force, vec3 p) override {
+    rb_->applyForce(detail::toBt(force), detail::toBt(p) - rb_->getCenterOfMassPosition());
   }
 
  private:
+  detail::PhysicsBody* body_ = nullptr;
   btRigidBody* rb_ = nullptr;
 };
 
@@ -45,7 +62,7 @@ class BulletWheelRays final : public WheelRayQuery {
     if (const detail::PhysicsBody* body = detail::PhysicsBody::of(raw.object)) {
       hit.collider = body->colliderAt(raw.childIndex);
       if (body->kind == detail::BodyKind::Dynamic || body->kind == detail::BodyKind::Kinematic) {
-        ground_.bind(body->rb.get());
+        ground_.bind(const_cast<detail::PhysicsBody*>(body));
         hit.ground = &ground_;
       }
     }
@@ -107,8 +124,17 @@ WheelMount WheelCollider::mountNow() const {
   m.up = q * kUp;
   m.forward = q * kForward;
   m.sprungMass = rb->isKinematic() ? 0.f : rb->mass() / float(std::max(1, b->wheelCount));
-  m.gravity = rb->useGravity() ? glm::length(b->scene ? b->scene->settings().gravity : vec3(0)) : 0.f;
+  m.wheelsOnCar = std::max(1, b->wheelCount);
+  m.centreOfMass = detail::toLw(b->rb->getCenterOfMassPosition());
+  m.wheelsCentre = b->wheelCount > 0 ? p + q * (b->wheelsCentreLocal / float(b->wheelCount)) : m.origin;
+  m.gravity = rb->useGravity() && b->scene ? detail::toLw(b->scene->world().getGravity()) : vec3(0);
   return m;
+}
+
+vec3 WheelCollider::restingContactLocal() const {
+  refreshMount();
+  const float drop = radius + suspensionDistance * (1.f - suspensionSpring.targetPosition);
+  return mountLocal_ - kUp * drop;
 }
 
 void WheelCollider::physicsStep(detail::BulletScene& scene, float dt) {
@@ -118,7 +144,7 @@ void WheelCollider::physicsStep(detail::BulletScene& scene, float dt) {
   if (b->rb->getActivationState() != DISABLE_DEACTIVATION) b->rb->forceActivationState(DISABLE_DEACTIVATION);
   const WheelMount mount = mountNow();
   BulletWheelBody car;
-  car.bind(b->rb.get());
+  car.bind(b);
   BulletWheelRays rays(scene, b->rb.get());
   WheelRayQuery& query = customRays_ ? *customRays_ : static_cast<WheelRayQuery&>(rays);
   model_.step(*this, *this, mount, query, car, dt);

@@ -53,6 +53,8 @@ class WheelCollider : public Behaviour<WheelCollider>, public WheelSettings, pub
   void onEnable() override;
   void onDisable() override;
 
+  /// Engine side: where the tyre touches flat ground at rest, in the car object's space.
+  vec3 restingContactLocal() const;
   /// Engine side: the wheel's work for one fixed step.
   void physicsStep(detail::BulletScene& scene, float dt);
 

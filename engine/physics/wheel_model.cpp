@@ -44,6 +44,13 @@ float solveSlip(const WheelFrictionCurve& curve, int iterations, SlipAfter slipA
   return 0.5f * (lo + hi);
 }
 
+// See "Sharing the car" in the header.
+float sharedInverseMass(const WheelBody& car, const WheelMount& m, vec3 point, vec3 dir) {
+  const float own = car.inverseMassAt(point, dir);
+  if (m.wheelsOnCar <= 1) return own;
+  return std::max(own, float(m.wheelsOnCar) * car.couplingAt(point, dir, m.wheelsCentre));
+}
+
 }  // namespace
 
 float WheelFrictionCurve::evaluate(float slip) const {
@@ -97,7 +104,7 @@ float WheelModel::suspension(const WheelSettings& s, const WheelMount& m, WheelB
   state_.compression = std::min(x, travel);
 
   vec3 vRel = car.pointVelocity(hit.point);
-  float invMass = car.inverseMassAt(hit.point, m.up);
+  float invMass = sharedInverseMass(car, m, hit.point, m.up);
   if (hit.ground) {
     vRel -= hit.ground->pointVelocity(hit.point);
     invMass += hit.ground->inverseMassAt(hit.point, m.up);
@@ -112,15 +119,14 @@ float WheelModel::suspension(const WheelSettings& s, const WheelMount& m, WheelB
     damping = std::clamp(damping, -limit, limit);
   }
   const float spring = s.suspensionSpring.spring;
-  float force = m.sprungMass * m.gravity + spring * (x - s.suspensionSpring.targetPosition * travel) + damping +
+  float force = m.sprungMass * glm::length(m.gravity) + spring * (x - s.suspensionSpring.targetPosition * travel) + damping +
                 s.tuning.bumpStopStiffness * spring * excess;
   force = std::max(0.f, force);
   state_.suspensionForce = force;
 
-  const vec3 impulse = m.up * (force * dt);
-  car.applyImpulse(impulse, hit.point);
-  if (hit.ground) hit.ground->applyImpulse(-impulse, hit.point);
-  const float maxLoad = s.tuning.maxLoadFactor * std::max(m.sprungMass * m.gravity, 1.f);
+  car.applyForce(m.up * force, hit.point);
+  if (hit.ground) hit.ground->applyForce(-m.up * force, hit.point);
+  const float maxLoad = s.tuning.maxLoadFactor * std::max(m.sprungMass * glm::length(m.gravity), 1.f);
   return std::min(force, maxLoad);
 }
 
@@ -136,9 +142,12 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
   state_.forwardDir = f;
   state_.sidewaysDir = side;
 
-  vec3 vRel = car.pointVelocity(hit.point);
-  float invMf = car.inverseMassAt(hit.point, f);
-  float invMs = car.inverseMassAt(hit.point, side);
+  const vec3 at = hit.point + m.up * (s.tuning.forceHeight * glm::dot(m.centreOfMass - hit.point, m.up));
+  WheelMount shared = m;
+  shared.wheelsCentre = m.wheelsCentre + m.up * (s.tuning.forceHeight * glm::dot(m.centreOfMass - m.wheelsCentre, m.up));
+  vec3 vRel = car.pointVelocity(at) + m.gravity * dt;
+  float invMf = sharedInverseMass(car, shared, at, f);
+  float invMs = sharedInverseMass(car, shared, at, side);
   if (hit.ground) {
     vRel -= hit.ground->pointVelocity(hit.point);
     invMf += hit.ground->inverseMassAt(hit.point, f);
@@ -182,7 +191,7 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
     jSide *= scale;
   }
 
-  car.applyImpulse(f * jFwd + side * jSide, hit.point);
+  car.applyImpulse(f * jFwd + side * jSide, at);
   if (hit.ground) hit.ground->applyImpulse(-(f * jFwd + side * jSide), hit.point);
   state_.angularVelocity = omegaAfter(jFwd);
   state_.forwardForce = jFwd / dt;

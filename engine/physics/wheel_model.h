@@ -32,7 +32,21 @@
 //   The wheel spin includes motor torque, brake torque (Coulomb: it can hold the wheel at
 //   omega = 0) and a small rolling damping. Because the force follows the end-of-step
 //   slip, a car at rest settles with no jitter and, with the low floor, a braked car on a
-//   slope creeps by less than a millimetre a second.
+//   slope creeps by less than a millimetre a second. The ground speeds include the gravity
+//   the car will gain in this step, so the tyres hold against it in the same step.
+//
+// Sharing the car. All wheels of a car read the car's velocity from before any of them
+//   pushed (their impulses are summed and applied together), and each solves as if all
+//   wheelsOnCar wheels pushed alike from their mean contact point: the velocity change at
+//   its contact is then n * (1/m + (r x d) . I^-1 (r_mean x d)) per unit impulse (never
+//   less than its own push alone would give). So the wheels together remove at most the
+//   whole slip in a step, share the work by their own curves instead of in the order they
+//   were stepped, and a car held on a slope does not creep.
+//
+// Where the tyre pushes. The tyre forces act above the contact, forceHeight of the way up to
+//   the centre of mass's height (the slips are read at that point too). A push at the
+//   contact itself, well below the centre of mass, mostly rolls and pitches the body, which
+//   the springs then undo: the car would lean hard and slowly creep on a slope.
 //
 // Friction circle. (F_f / peak_f)^2 + (F_s / peak_s)^2 <= 1, with peak = the curve's highest
 //   value * stiffness * L; both forces are scaled down together when the sum exceeds 1.
@@ -73,6 +87,8 @@ struct WheelTuning {
   float rollingDamping = 0.25f;     // N*m per rad/s on the wheel's spin
   float maxLoadFactor = 4.f;        // x sprung weight: the friction load is capped at this
   float minNormalCosine = 0.2f;     // contacts steeper than this against the car's up are ignored
+  float forceHeight = 0.8f;         // tyre forces act this far from the contact up towards the
+                                    // centre of mass's height: 0 full body roll, 1 none
   int solverIterations = 14;        // bisection steps of the implicit slip solve
 };
 
@@ -101,7 +117,12 @@ class WheelBody {
   virtual vec3 pointVelocity(vec3 worldPoint) const = 0;
   /// 1 / effective mass at the point along the unit direction (0 for an immovable body).
   virtual float inverseMassAt(vec3 worldPoint, vec3 direction) const = 0;
+  /// Velocity change at worldPoint along direction per unit impulse along it at `source`.
+  virtual float couplingAt(vec3 worldPoint, vec3 direction, vec3 source) const = 0;
   virtual void applyImpulse(vec3 impulse, vec3 worldPoint) = 0;
+  /// A force integrated over the step (the suspension: smooth, and applied together for all
+  /// wheels so one strut's push does not look like sideways slip to the next wheel).
+  virtual void applyForce(vec3 force, vec3 worldPoint) = 0;
 };
 
 /// This step's ray result.
@@ -127,7 +148,10 @@ struct WheelMount {
   vec3 up{0, 1, 0};    // the car's up axis
   vec3 forward{0, 0, 1};
   float sprungMass = 0;  // kg, the wheel's share of the car's mass
-  float gravity = 9.81f; // m/s^2, magnitude
+  vec3 gravity{0, -9.81f, 0};  // m/s^2 acting on the car this step
+  int wheelsOnCar = 1;   // wheels that push on the car in the same step
+  vec3 wheelsCentre{0};  // mean contact point of the car's wheels (world)
+  vec3 centreOfMass{0};  // the car's (world)
 };
 
 /// Results of the step: what the wheel reports.
