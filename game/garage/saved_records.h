@@ -25,6 +25,17 @@ std::string unscrambled(const std::string& key, std::string_view absentName);
 bool holdsName(const std::string& key, std::string_view name);
 /// Writes the scrambled `name` under `key`.
 void writeName(const std::string& key, std::string_view name);
+/// The game's scrambled-text format (the scrambler of the saved game).
+std::string scramble(const std::string& plain);
+std::string unscramble(const std::string& scrambled);
+/// The scrambled float text (general format, '.' decimal separator) under `key`; an absent
+/// entry, or one that is no finite number (a log line names the key), reads as `fallback`.
+float readScrambledFloat(const std::string& key, float fallback);
+void writeScrambledFloat(const std::string& key, float value);
+/// The active car's id (plain text).
+void setActiveCarId(const std::string& carId);
+/// Sets the money (through the saved game's money setter, which refreshes the display).
+void setMoney(int value);
 /// Current money, clamped into what a 32-bit signed integer holds.
 int money();
 /// Adds `delta` to the money, saturating at the 32-bit limits instead of wrapping.

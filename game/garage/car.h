@@ -1,0 +1,26 @@
+#pragma once
+// One car of the garage's list: its price and its scene object, which carries the car's
+// CarProperties (whose carId is the car's id and the key of its purchase record).
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "game/garage/purchase.h"
+
+namespace laneway {
+
+struct Car {
+  int price = 0;                 // in-game money; 0 = free, always owned
+  lw::Ref<lw::SceneObject> car;  // the car model with its CarProperties
+
+  /// carId of the car's CarProperties, read each time; empty when there is none.
+  std::string getId() const;
+  bool purchased() const;
+  /// A car without an id (no CarProperties: a content error) is never bought: the answer
+  /// is ProductNotFound and nothing is written.
+  PurchaseResult Buy() const;
+  /// Makes this car the active car, if it is owned.
+  void Use() const;
+};
+
+}  // namespace laneway

@@ -1,0 +1,76 @@
+#pragma once
+// The authored garage (assets/data/cars.json and parts.json): each car's price, body and
+// tuning numbers, and the part lists of its CarProperties, read by field name. The scene
+// builders create the car objects from these records.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/wheel_model.h"
+#include "game/garage/data_reader.h"
+#include "game/garage/parts.h"
+#include "game/vehicle/car_config.h"
+
+namespace laneway {
+
+class CarProperties;
+
+/// Full scale and sweep of an interior needle.
+struct GaugeData {
+  int maxValue = 0;    // rev/min or km/h at full scale
+  float maxAngle = 0;  // deg, sweep from 0 to full scale
+};
+
+/// The eight part lists of one car; the first record of each is the stock part.
+struct CarPartLists {
+  std::vector<Paint> paintList;
+  std::vector<Spoiler> spoilerList;
+  std::vector<Roof> roofList;
+  std::vector<Rim> rimList;
+  std::vector<Engine> engineList;
+  std::vector<Brake> brakeList;
+  std::vector<Handling> handlingList;
+  std::vector<Suspension> suspensionList;
+};
+
+struct CarData {
+  std::string carId;                    // key of the car's purchase and part selections
+  std::string name;                     // shown in the garage
+  int price = 0;                        // in-game money; 0 = free
+  std::string model = "hatchback";      // which body the scene builder makes
+  float mass = 1300;                    // kg
+  lw::vec3 bodySize{1.8f, 1.4f, 4.3f};  // m: width, height, length
+  lw::vec3 centerOfMass{0, 0.3f, 0.1f}; // m, in the car's space
+  float wheelBase = 2.6f;               // m, front to rear axle
+  float trackWidth = 1.55f;             // m, left to right wheel centres
+  bool frontUseMotor = false;           // front axle driven
+  bool rearUseMotor = true;             // rear axle driven
+  CarConfig carConfig;                  // skid width, idle and top rev/min, gearbox kind
+  lw::WheelSettings wheel;              // the physics wheels as authored
+  GaugeData interiorRpmMeter{8000, 270};
+  GaugeData interiorSpeedMeter{300, 270};
+  CarPartLists parts;
+};
+
+struct Catalogue {
+  std::vector<CarData> cars;  // the garage's list, first car first
+  data::Problems problems;    // empty when the files were sound
+  bool ok() const { return problems.ok(); }
+};
+
+/// Reads the cars document and then the parts document into one catalogue; each problem
+/// names its file. On an error the catalogue is empty and the problems say where and why.
+Catalogue readCatalogue(std::string_view carsText, const std::string& carsPath, std::string_view partsText,
+                        const std::string& partsPath);
+/// Loads "data/cars" and "data/parts" and logs their problems; never throws.
+Catalogue loadCatalogue(const std::string& carsResource = "data/cars", const std::string& partsResource = "data/parts");
+
+/// Gives a car's CarProperties its id and part lists.
+void fillCarProperties(CarProperties& properties, const CarData& car);
+
+/// Ids that name more than one saved record among the cars, their parts and `otherIds`
+/// (the level records): each would be bought or completed along with the other.
+std::vector<std::string> duplicateSavedIds(const std::vector<CarData>& cars, const std::vector<std::string>& otherIds);
+
+}  // namespace laneway
