@@ -6,19 +6,13 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
+#include "game/garage/car_properties.h"
 #include "game/gameplay/level_manager.h"
 #include "game/hud/car_camera.h"
 #include "game/hud/dashboard.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
 #include "game/vehicle/steering_manager.h"
-
-// The car's part catalogue supplies the top speed and handbrake force once it is built;
-// until then the tuning record stands in for it.
-#if __has_include("game/garage/car_properties.h")
-#include "game/garage/car_properties.h"
-#define LANEWAY_HAS_CAR_PROPERTIES 1
-#endif
 
 namespace laneway {
 
@@ -38,9 +32,7 @@ void remapWheel(Wheel& w, const lw::CloneMap& map) {
 }  // namespace
 
 void CarMovement::onCloned(const lw::CloneMap& map) {
-#ifdef LANEWAY_HAS_CAR_PROPERTIES
   properties = map.remap(properties);
-#endif
   carCameras = map.remap(carCameras);
   carConfig.steeringWheelTrans = map.remap(carConfig.steeringWheelTrans);
   carConfig.CenterOfMass = map.remap(carConfig.CenterOfMass);
@@ -62,9 +54,7 @@ void CarMovement::awake() {
   carRb = getComponent<lw::RigidBody>();
   if (carRb && carConfig.CenterOfMass) carRb->setCenterOfMass(carConfig.CenterOfMass->transform().localPosition());
   wheels.Start();
-#ifdef LANEWAY_HAS_CAR_PROPERTIES
   properties = getComponent<CarProperties>();
-#endif
 }
 
 void CarMovement::start() {
@@ -105,16 +95,12 @@ float CarMovement::getSpeed() const {
 }
 
 float CarMovement::maxSpeed() const {
-#ifdef LANEWAY_HAS_CAR_PROPERTIES
   if (properties) return properties->maxSpeed();
-#endif
   return carConfig.GearSettings ? topSpeed(*carConfig.GearSettings, carConfig.EngineTorque) : 0.f;
 }
 
 float CarMovement::brakeForce() const {
-#ifdef LANEWAY_HAS_CAR_PROPERTIES
   if (properties) return properties->brakeForce();
-#endif
   return carConfig.BreakePower;
 }
 

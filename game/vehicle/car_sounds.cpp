@@ -1,15 +1,61 @@
 #include "game/vehicle/car_sounds.h"
 
-// The engine's sound sources are not in the tree yet: these operations do nothing until
-// they are wired to them.
+#include "engine/core/world.h"
+
 namespace laneway {
 
-void CarSounds::Start() {}
-void CarSounds::UpdateInit() {}
-void CarSounds::ChangeSound(CamLocation) {}
-lw::SoundSource* CarSounds::getAudioSource(CamLocation) const { return nullptr; }
-void CarSounds::Mute() {}
-void CarSounds::setPitch(const CamLocation*, float) {}
-void CarSounds::remap(const lw::CloneMap&) {}
+namespace {
+void startLoop(lw::SoundSource* source, const std::shared_ptr<lw::SoundClip>& clip) {
+  if (!source) return;
+  source->clip = clip;
+  source->loop = true;
+  source->play();
+}
+}  // namespace
+
+void CarSounds::Start() {
+  if (!interiorIdle) interiorIdle = lw::synth::engineLoop("EngineInterior", synth.interior);
+  if (!exteriorIdle) exteriorIdle = lw::synth::engineLoop("EngineExterior", synth.exterior);
+  startLoop(Interior.get(), interiorIdle);
+  startLoop(Exterior.get(), exteriorIdle);
+}
+
+void CarSounds::UpdateInit() {
+  const float v = effectsVolume ? effectsVolume() : 1.f;
+  if (Interior) Interior->volume = v;
+  if (Exterior) Exterior->volume = v;
+}
+
+void CarSounds::ChangeSound(CamLocation location) {
+  if (location != CamLocation::Interior && location != CamLocation::Exterior) return;
+  const bool inside = location == CamLocation::Interior;
+  if (Interior) Interior->mute = !inside;
+  if (Exterior) Exterior->mute = inside;
+}
+
+lw::SoundSource* CarSounds::getAudioSource(CamLocation location) const {
+  if (location == CamLocation::Exterior) return Exterior.get();
+  if (location == CamLocation::Interior) return Interior.get();
+  return nullptr;
+}
+
+void CarSounds::Mute() {
+  if (Interior) Interior->mute = true;
+  if (Exterior) Exterior->mute = true;
+}
+
+void CarSounds::setPitch(const CamLocation* location, float pitch) {
+  if (!location) {
+    if (Interior) Interior->pitch = pitch;
+    if (Exterior) Exterior->pitch = pitch;
+    return;
+  }
+  if (lw::SoundSource* s = getAudioSource(*location)) s->pitch = pitch;
+}
+
+void CarSounds::remap(const lw::CloneMap& map) {
+  Interior = map.remap(Interior);
+  Exterior = map.remap(Exterior);
+}
 
 }  // namespace laneway

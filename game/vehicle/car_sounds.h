@@ -5,22 +5,22 @@
 #include <functional>
 #include <memory>
 
+#include "engine/audio/sound_source.h"
+#include "engine/audio/synth.h"
 #include "engine/core/object.h"
 #include "game/hud/car_camera.h"
 
 namespace lw {
 class CloneMap;
-class SoundSource;
-class SoundClip;
 }  // namespace lw
 
 namespace laneway {
 
-struct EngineLoopSettings {
-  float baseFrequency = 55.f;   // Hz, firing frequency of the loop at pitch 1
-  float seconds = 0.5f;         // s, length of the loop
-  float interiorGain = 0.6f;    // 0..1, the muffled loop heard inside
-  float exteriorGain = 0.8f;    // 0..1
+/// The engine loops a car synthesises when it has no authored clips: inside the note is
+/// duller (fewer, weaker partials) and quieter than outside.
+struct EngineSoundSettings {
+  lw::synth::EngineLoopSettings interior{55.f, 0.5f, 4, 0.45f, 0.2f, 0.35f, 7};
+  lw::synth::EngineLoopSettings exterior{55.f, 0.5f, 8, 0.6f, 0.25f, 0.5f, 7};
 };
 
 struct CarSounds {
@@ -28,7 +28,7 @@ struct CarSounds {
   lw::Ref<lw::SoundSource> Interior;
   std::shared_ptr<lw::SoundClip> exteriorIdle;  // loop heard outside
   lw::Ref<lw::SoundSource> Exterior;
-  EngineLoopSettings synth;
+  EngineSoundSettings synth;
 
   /// The effects volume every frame; empty means full volume (the sound manager sets it).
   static inline std::function<float()> effectsVolume;

@@ -1,0 +1,158 @@
+#pragma once
+// A drivable car on flat or sloped ground, headless, through the real physics: the car is
+// built the way the scene builders build a player car (a rigid body, a box shell, four
+// physics wheels with their models, lights, interior meters), with the game's driving
+// controls (pedals, on-screen wheel, steering manager) beside it.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/play.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "game/vehicle/car_movement.h"
+#include "game/vehicle/pedals.h"
+#include "game/vehicle/steering_manager.h"
+#include "game/vehicle/steering_wheel.h"
+
+namespace laneway::test {
+
+/// Authored numbers of the test car: a 1300 kg rear-driven saloon with five gears.
+struct TestCarSpec {
+  float mass = 1300;            // kg
+  float wheelbase = 2.6f;       // m
+  float track = 1.6f;           // m
+  float mountHeight = 0.45f;    // m above the car's origin
+  lw::vec3 centerOfMass{0, 0.45f, 0};  // m, local: over the middle of the wheelbase
+  float engineTorque = 800;     // N*m on each driven wheel at full throttle
+  float brakePower = 900;       // N*m on each front wheel
+  std::vector<float> ratios{3.2f, 2.1f, 1.5f, 1.15f, 0.95f};
+  float reverseRatio = 3.0f;
+  float finalDrive = 12.f;
+  float idleRpm = 800, maxRpm = 7000;
+  GearTypes gearType = GearTypes::FullAutomatic;
+  bool frontDrive = false, rearDrive = true;
+  float wheelRadius = 0.34f;    // m
+  lw::WheelFrictionCurve sideways{0.2f, 1.3f, 0.5f, 1.0f, 1.f};  // sports tyres: above the handbrake's grip
+  float wheelLock = 180;        // deg, on-screen wheel
+};
+
+/// Steps the physics world with the engine's scaled frame time.
+class TestPhysicsSystem : public lw::EngineSystem {
+ public:
+  lw::PhysicsWorld world;
+  void simulate(float scaledSeconds) override { world.simulate(scaledSeconds); }
+};
+
+struct DrivingScene {
+  lw::Play play;
+  CarMovement* car = nullptr;
+  lw::SceneObject* brakeLight = nullptr;
+  lw::SceneObject* reverseLight = nullptr;
+  lw::SceneObject* ground = nullptr;
+
+  /// Ground tilted by `slopeDegrees` about the x axis (uphill toward +z for positive values).
+  explicit DrivingScene(const TestCarSpec& spec = {}, float slopeDegrees = 0, float dropHeight = 0.05f,
+                        GameMode mode = GameMode::GamePlay) {
+    if (!lw::PhysicsWorld::exists()) play.engine().addSystem(std::make_unique<TestPhysicsSystem>());
+    play.boot("drive", [&, slopeDegrees, dropHeight, mode](lw::SceneBuilder& b) {
+      b.step([&, slopeDegrees, dropHeight, mode](lw::Scene& s) {
+        buildGround(s, slopeDegrees);
+        car = &buildCar(s, spec, slopeDegrees, dropHeight, mode);
+        s.createObject("Pedals").addComponent<Pedals>();
+        auto& wheel = s.createObject("SteeringWheel").addComponent<WheelSteering>();
+        wheel.MaxAngle = spec.wheelLock;
+        s.createObject("Steering").addComponent<CarSteeringManager>();
+      });
+    });
+    // The first frame starts everything; the steering manager releases the pedals then.
+    play.frames(1);
+  }
+
+  lw::RigidBody& body() const { return *car->carRb; }
+  Pedals& pedals() const { return *Pedals::instance; }
+  WheelSteering& wheel() const { return *WheelSteering::instance; }
+  lw::Transform& carTransform() const { return car->transform(); }
+  /// m/s along the car's forward axis (negative when reversing).
+  float forwardSpeed() const { return glm::dot(body().velocity(), carTransform().forward()); }
+  float kmh() const { return glm::length(body().velocity()) * 3.6f; }
+  lw::WheelCollider& wheelAt(int i) const { return *car->wheels.all()[static_cast<std::size_t>(i)]->wheelCollider; }
+
+  /// Runs frames until the condition holds (false if not within maxSeconds).
+  bool driveUntil(const std::function<bool()>& condition, double maxSeconds) { return play.runUntil(condition, maxSeconds); }
+
+ private:
+  void buildGround(lw::Scene& s, float slopeDegrees) {
+    ground = &s.createObject("Ground");
+    ground->transform().setRotation(lw::angleAxis(-slopeDegrees, lw::kRight));
+    auto& mesh = ground->addComponent<lw::MeshCollider>();
+    const float h = 2000;
+    mesh.setMesh({{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}, {0, 2, 1, 0, 3, 2});
+  }
+
+  static lw::SceneObject& light(lw::SceneObject& root, const char* name, CarLight& slot) {
+    auto& o = root.createChild(name);
+    slot.lightOn = &o;
+    return o;
+  }
+
+  CarMovement& buildCar(lw::Scene& s, const TestCarSpec& spec, float slopeDegrees, float dropHeight, GameMode mode) {
+    auto& root = s.createObject("PlayerCar");
+    root.tag = "Player";
+    const lw::quat tilt = lw::angleAxis(-slopeDegrees, lw::kRight);
+    // The origin rests about 0.02 m up on compressed springs: start a short fall above that.
+    root.transform().setPosition(tilt * lw::vec3(0, dropHeight + 0.3f, 0));
+    root.transform().setRotation(tilt);
+    auto& shell = root.createChild("Body");
+    shell.transform().setLocalPosition({0, 0.85f, 0});
+    shell.addComponent<lw::BoxCollider>().setSize({1.8f, 0.6f, 4.2f});
+    auto& com = root.createChild("CenterOfMass");
+    com.transform().setLocalPosition(spec.centerOfMass);
+    auto& rb = root.addComponent<lw::RigidBody>();
+    rb.setMass(spec.mass);
+
+    auto& movement = root.addComponent<CarMovement>();
+    movement.gameMode = mode;
+    CarConfig& c = movement.carConfig;
+    c.EngineTorque = spec.engineTorque;
+    c.BreakePower = spec.brakePower;
+    c.IdleRPM = spec.idleRpm;
+    c.MaxEngineRPM = spec.maxRpm;
+    c.gearType = spec.gearType;
+    c.CenterOfMass = &com;
+    c.GearSettings = std::make_shared<Gear>(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive});
+    c.steeringWheelTrans = &root.createChild("InteriorSteeringWheel");
+    movement.interiorRpmMeter.maxValue = 8000;
+    movement.interiorRpmMeter.maxAngle = 270;
+    movement.interiorRpmMeter.rpmDashboardLine = &root.createChild("RpmNeedle");
+    movement.interiorSpeedMeter.maxValue = 260;
+    movement.interiorSpeedMeter.maxAngle = 270;
+    movement.interiorSpeedMeter.speedDashboardLine = &root.createChild("SpeedNeedle");
+    light(root, "FrontLight", movement.lights.frontLight);
+    light(root, "ReverseLight", movement.lights.reverseLight);
+    brakeLight = &light(root, "BrakeLight", movement.lights.breakeLight);
+    reverseLight = movement.lights.reverseLight.lightOn.get();
+
+    const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (int i = 0; i < 4; ++i) {
+      auto& w = root.createChild(names[i]);
+      const float x = (i % 2 == 0 ? -0.5f : 0.5f) * spec.track;
+      const float z = (i < 2 ? 0.5f : -0.5f) * spec.wheelbase;
+      w.transform().setLocalPosition({x, spec.mountHeight, z});
+      w.createChild("Model");
+      auto& collider = w.addComponent<lw::WheelCollider>();
+      collider.radius = spec.wheelRadius;
+      collider.sidewaysFriction = spec.sideways;
+      movement.wheels.all()[static_cast<std::size_t>(i)]->wheelCollider = &collider;
+    }
+    movement.wheels.frontWheels.useMotor = spec.frontDrive;
+    movement.wheels.rearWheels.useMotor = spec.rearDrive;
+    return movement;
+  }
+};
+
+}  // namespace laneway::test
