@@ -21,6 +21,22 @@ float fastAtan(float x) {
   return x < 0 ? -r : r;
 }
 
+// The curve's shape (see evaluate); kept here so the slip solve can inline it.
+inline float curveAt(const WheelFrictionCurve& c, float slip) {
+  const float s = std::fabs(slip);
+  if (c.extremumSlip > 0 && s < c.extremumSlip) {
+    const float t = s / c.extremumSlip;
+    return c.extremumValue * t * (2.f - t);
+  }
+  if (c.asymptoteSlip > c.extremumSlip && s < c.asymptoteSlip) {
+    const float u = (s - c.extremumSlip) / (c.asymptoteSlip - c.extremumSlip);
+    return c.extremumValue + (c.asymptoteValue - c.extremumValue) * u * u * (3.f - 2.f * u);
+  }
+  return c.asymptoteValue;
+}
+
+inline float towardsZero(float v, float step) { return v > step ? v - step : (v < -step ? v + step : 0.f); }
+
 // Finds the end-of-step slip s* >= 0 that agrees with its own force (see the header).
 // `slipAfter(j)` is the slip left after an impulse of magnitude j against it (decreasing in j);
 // `impulseAt(s)` is the tyre impulse the curve gives at slip s.
@@ -29,19 +45,34 @@ float solveSlip(const WheelFrictionCurve& curve, int iterations, SlipAfter slipA
   const float s0 = slipAfter(0.f);
   if (s0 <= 0) return 0;
   auto residual = [&](float s) { return slipAfter(impulseAt(s)) - s; };
-  float lo = 0, hi = s0;
+  float lo = 0, hi = s0, rLo = s0;
   const float ext = curve.extremumSlip;
   if (ext > 0 && ext < s0) {
     // A gripping root exists below the extremum when the peak force is enough.
-    if (residual(ext) <= 0) hi = ext;
-    else lo = ext;
+    const float rExt = residual(ext);
+    if (rExt <= 0) hi = ext;
+    else lo = ext, rLo = rExt;
   }
-  for (int i = 0; i < iterations; ++i) {
-    const float mid = 0.5f * (lo + hi);
-    if (residual(mid) > 0) lo = mid;
-    else hi = mid;
+  float rHi = residual(hi);
+  if (rHi >= 0) return hi;
+  // Illinois false position: the residual is smooth and changes sign once in [lo, hi].
+  constexpr float kTolerance = 1e-5f;  // slip
+  float s = hi;
+  int lastSide = 0;
+  for (int i = 0; i < iterations && hi - lo > kTolerance; ++i) {
+    s = (lo * rHi - hi * rLo) / (rHi - rLo);
+    const float r = residual(s);
+    if (r > 0) {
+      lo = s, rLo = r;
+      if (lastSide > 0) rHi *= 0.5f;
+      lastSide = 1;
+    } else {
+      hi = s, rHi = r;
+      if (lastSide < 0) rLo *= 0.5f;
+      lastSide = -1;
+    }
   }
-  return 0.5f * (lo + hi);
+  return s;
 }
 
 // See "Sharing the car" in the header.
@@ -53,18 +84,7 @@ float sharedInverseMass(const WheelBody& car, const WheelMount& m, vec3 point, v
 
 }  // namespace
 
-float WheelFrictionCurve::evaluate(float slip) const {
-  const float s = std::fabs(slip);
-  if (extremumSlip > 0 && s < extremumSlip) {
-    const float t = s / extremumSlip;
-    return extremumValue * t * (2.f - t);
-  }
-  if (asymptoteSlip > extremumSlip && s < asymptoteSlip) {
-    const float u = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-    return extremumValue + (asymptoteValue - extremumValue) * u * u * (3.f - 2.f * u);
-  }
-  return asymptoteValue;
-}
+float WheelFrictionCurve::evaluate(float slip) const { return curveAt(*this, slip); }
 
 float WheelFrictionCurve::peak() const { return std::max(extremumValue, asymptoteValue); }
 
@@ -163,7 +183,7 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
   const float sideGrip = load * sc.stiffness * dt;
   const float sideSign = vs < 0 ? -1.f : 1.f;
   auto sideSlipAfter = [&](float j) { return fastAtan((std::fabs(vs) - j * invMs) / floorSpeed); };
-  auto sideImpulseAt = [&](float slip) { return sc.evaluate(slip) * sideGrip; };
+  auto sideImpulseAt = [&](float slip) { return curveAt(sc, slip) * sideGrip; };
   float jSide = -sideSign * sideImpulseAt(solveSlip(sc, iterations, sideSlipAfter, sideImpulseAt));
 
   // Forward: the wheel spin reacts to the tyre impulse j (on the car, along f).
@@ -172,13 +192,13 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
   const float denom = inertia + s.tuning.rollingDamping * dt;
   const float brakeStep = std::max(0.f, c.brakeTorque) * dt / denom;
   const float spinMomentum = inertia * state_.angularVelocity + c.motorTorque * dt;
-  auto omegaAfter = [&](float j) { return moveTowards((spinMomentum - j * r) / denom, 0.f, brakeStep); };
+  auto omegaAfter = [&](float j) { return towardsZero((spinMomentum - j * r) / denom, brakeStep); };
   auto slipSpeed = [&](float j) { return omegaAfter(j) * r - vf - j * invMf; };
   const float fwdSign = slipSpeed(0) < 0 ? -1.f : 1.f;
   const WheelFrictionCurve& fc = s.forwardFriction;
   const float fwdGrip = load * fc.stiffness * dt;
   auto fwdSlipAfter = [&](float j) { return fwdSign * slipSpeed(fwdSign * j) / floorSpeed; };
-  auto fwdImpulseAt = [&](float slip) { return fc.evaluate(slip) * fwdGrip; };
+  auto fwdImpulseAt = [&](float slip) { return curveAt(fc, slip) * fwdGrip; };
   float jFwd = fwdSign * fwdImpulseAt(solveSlip(fc, iterations, fwdSlipAfter, fwdImpulseAt));
 
   // Friction circle: both forces within the combined grip.

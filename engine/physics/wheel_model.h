@@ -89,7 +89,7 @@ struct WheelTuning {
   float minNormalCosine = 0.2f;     // contacts steeper than this against the car's up are ignored
   float forceHeight = 0.8f;         // tyre forces act this far from the contact up towards the
                                     // centre of mass's height: 0 full body roll, 1 none
-  int solverIterations = 14;        // bisection steps of the implicit slip solve
+  int solverIterations = 8;         // at most this many root-finding steps in each slip solve
 };
 
 /// The wheel's fixed settings (authored on the car).
