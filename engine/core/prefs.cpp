@@ -2,13 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/format.h"
 #include "engine/core/log.h"
 
 namespace lw {
@@ -34,31 +33,6 @@ constexpr const char* kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
     " value)";  // no declared type: SQLite keeps text as text and integers as integers
-
-// A float as text with a '.' whatever the locale (std::to_chars ignores it): the shortest text
-// that reads back to the same value, taken at float precision when the value is a float.
-std::string floatText(double value) {
-  char buffer[40];
-  std::to_chars_result r;
-  const auto asFloat = static_cast<float>(value);
-  if (std::isfinite(value) && static_cast<double>(asFloat) == value)
-    r = std::to_chars(buffer, buffer + sizeof buffer, asFloat);
-  else
-    r = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, r.ptr);
-}
-
-// Reads a stored float text; a ',' decimal separator (written under another locale) is accepted.
-bool parseFloat(std::string text, double& out) {
-  for (char& c : text)
-    if (c == ',') c = '.';
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  while (begin < end && *begin == ' ') ++begin;
-  if (begin < end && *begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, end, out);
-  return ec == std::errc() && ptr == end && begin != end;
-}
 
 bool isDamage(int code) {
   const int primary = code & 0xff;
