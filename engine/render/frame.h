@@ -18,8 +18,8 @@ struct RenderSettings {
   vec3 ambientColour{0.35f, 0.38f, 0.45f};  // linear RGB added to every lit surface
   bool fog = true;
   vec3 fogColour{0.62f, 0.66f, 0.72f};
-  float fogStart = 60.f;  // m from the camera where fog begins
-  float fogEnd = 400.f;   // m where fog hides everything
+  float fogStart = 60.f;  // m ahead of the camera (view depth) where fog begins
+  float fogEnd = 400.f;   // m ahead where fog hides everything
 };
 
 /// The picture quality levels, 1 (Low) to 3 (High).

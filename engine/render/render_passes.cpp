@@ -182,23 +182,49 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
     (it.colour.a < 1 ? blended : visible).push_back(i);
   }
   stats.visibleItems += int(visible.size() + blended.size());
-  std::sort(visible.begin(), visible.end(), [&](int a, int b) {
-    uint64_t ma = rf.items[std::size_t(a)].mesh->id(), mb = rf.items[std::size_t(b)].mesh->id();
-    return ma != mb ? ma < mb : a < b;
+  // Opaque: grouped by mesh for instancing, each group near to far so the depth test rejects
+  // hidden pixels before they are shaded; groups of small things first, the ground last.
+  struct Key {
+    uint64_t mesh;
+    float distance;
+    int index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(visible.size());
+  for (int i : visible) {
+    const DrawItem& it = rf.items[std::size_t(i)];
+    keys.push_back({it.mesh->id(), glm::distance(it.worldBounds.centre(), cam.position), i});
+  }
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
   });
-  // Blended surfaces far to near, so nearer ones cover the farther.
+  for (std::size_t k = 0; k < keys.size(); ++k) visible[k] = keys[k].index;
   auto dist = [&](int i) { return glm::distance(rf.items[std::size_t(i)].worldBounds.centre(), cam.position); };
+  // Blended surfaces far to near, so nearer ones cover the farther.
   std::stable_sort(blended.begin(), blended.end(), [&](int a, int b) { return dist(a) > dist(b); });
-  auto append = [&](const std::vector<int>& list, std::vector<Batch>& out) {
+  std::vector<float> batchSize;
+  auto append = [&](const std::vector<int>& list, std::vector<Batch>& out, bool measure) {
     for (int i : list) {
       const DrawItem& it = rf.items[std::size_t(i)];
-      if (out.empty() || out.back().mesh != it.mesh) out.push_back({it.mesh, int(instances.size()), 0});
+      if (out.empty() || out.back().mesh != it.mesh) {
+        out.push_back({it.mesh, int(instances.size()), 0});
+        if (measure) batchSize.push_back(0);
+      }
       ++out.back().count;
+      if (measure) batchSize.back() = std::max(batchSize.back(), glm::length(it.worldBounds.size()));
       instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, it.receiveShadows ? 1.f : 0.f, 0, 0)});
     }
   };
-  append(visible, opaque);
-  append(blended, transparent);
+  append(visible, opaque, true);
+  append(blended, transparent, false);
+  std::vector<std::size_t> order(opaque.size());
+  for (std::size_t b = 0; b < order.size(); ++b) order[b] = b;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return batchSize[a] < batchSize[b]; });
+  std::vector<Batch> sorted;
+  sorted.reserve(opaque.size());
+  for (std::size_t b : order) sorted.push_back(opaque[b]);
+  opaque = std::move(sorted);
 }
 
 int Renderer::Impl::collectBlobs(const RenderFrame& rf) {
@@ -230,6 +256,8 @@ void Renderer::Impl::setLitUniforms(const RenderFrame& rf, const CameraView& cam
   glUniform3fv(litU.lightColour, 1, &s.lightColour[0]);
   glUniform3fv(litU.ambient, 1, &s.ambientColour[0]);
   glUniform3fv(litU.cameraPosition, 1, &cam.position[0]);
+  vec3 forward = cam.rotation * kForward;
+  glUniform3fv(litU.cameraForward, 1, &forward[0]);
   glUniform3fv(litU.fogColour, 1, &s.fogColour[0]);
   glUniform3f(litU.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
   glUniform1f(litU.shadowMode, shadows ? float(quality.shadowFilterTaps) : 0.f);

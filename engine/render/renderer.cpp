@@ -26,7 +26,7 @@ bool Renderer::Impl::init() {
   if (!lit.ok() || !depth.ok() || !blob.ok()) return false;
   litU = {lit.uniform("uViewProjection"), lit.uniform("uLightViewProjection"), lit.uniform("uLightDirection"),
           lit.uniform("uLightColour"),    lit.uniform("uAmbient"),             lit.uniform("uCameraPosition"),
-          lit.uniform("uFogColour"),      lit.uniform("uFog"),                 lit.uniform("uShadowMode"),
+          lit.uniform("uCameraForward"),  lit.uniform("uFogColour"),      lit.uniform("uFog"),                 lit.uniform("uShadowMode"),
           lit.uniform("uShadowTexel"),    lit.uniform("uShadowBias"),          lit.uniform("uShadowMap")};
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");

@@ -32,7 +32,7 @@ struct Instance {
 
 struct LitUniforms {
   GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, cameraPosition,
-      fogColour, fog, shadowMode, shadowTexel, shadowBias, shadowMap;
+      cameraForward, fogColour, fog, shadowMode, shadowTexel, shadowBias, shadowMap;
 };
 
 /// A run of instances drawn with one call.

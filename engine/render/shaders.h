@@ -5,7 +5,9 @@
 namespace lw::shaders {
 
 // Per-vertex: position, face normal. Per-instance: model matrix (four columns), colour and
-// params (x: unlit, y: receives shadows).
+// params (x: unlit, y: receives shadows). Faces are flat and the light directional, so the
+// lighting is worked out per vertex: the fragment stage only adds the shadowed part and fog,
+// which keeps the per-pixel cost low on a software rasteriser.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -17,67 +19,64 @@ layout(location = 6) in vec4 iColour;
 layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColour;
-out vec4 vParams;
-out vec4 vLightClip;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform float uShadowBias;
+out vec3 vAmbient;     // what every pixel gets
+out vec3 vDirect;      // what the light adds where it is not shadowed
+out vec4 vShadow;      // xyz: shadow-map coordinates and biased depth; w: 1 to sample
+out float vViewDepth;  // m along the camera's forward axis (fog)
+out float vAlpha;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   // Inverse-transpose of a rotation-and-scale matrix without its inverse: M * S^-2.
   vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vColour = iColour;
-  vParams = iParams;
-  vLightClip = uLightViewProjection * world;
+  vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  bool unlit = iParams.x > 0.5;
+  vAmbient = unlit ? iColour.rgb : iColour.rgb * uAmbient;
+  vDirect = unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse;
+  // The light map is an orthographic projection: w is 1 and the divide is not needed.
+  vec3 lp = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+  float bias = uShadowBias * (1.0 + 4.0 * (1.0 - diffuse));
+  vShadow = vec4(lp.xy, lp.z - bias, (!unlit && iParams.y > 0.5 && diffuse > 0.0) ? 1.0 : 0.0);
+  vViewDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+  vAlpha = iColour.a;
   gl_Position = uViewProjection * world;
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColour;
-in vec4 vParams;
-in vec4 vLightClip;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec4 vShadow;
+in float vViewDepth;
+in float vAlpha;
 uniform vec3 uFogColour;
 uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
 uniform float uShadowMode;    // 0 none, 1 one tap, 4 four taps
 uniform float uShadowTexel;   // 1 / shadow map size
-uniform float uShadowBias;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColour;
 
-float shadowFactor(vec3 n) {
-  if (uShadowMode < 0.5 || vParams.y < 0.5) return 1.0;
-  vec3 p = vLightClip.xyz / vLightClip.w * 0.5 + 0.5;
+float shadowFactor() {
+  vec3 p = vShadow.xyz;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, -uLightDirection), 0.0, 1.0);
-  float ref = p.z - uShadowBias * (1.0 + 4.0 * slope);
-  if (uShadowMode < 2.0) return texture(uShadowMap, vec3(p.xy, ref));
+  if (uShadowMode < 2.0) return texture(uShadowMap, p);
   float o = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), ref)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(o, -o), ref)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(-o, o), ref)) +
-                 texture(uShadowMap, vec3(p.xy + vec2(o, o), ref)));
+  return 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
 }
 
 void main() {
-  vec3 colour = vColour.rgb;
-  if (vParams.x < 0.5) {
-    vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, -uLightDirection), 0.0);
-    float lit = diffuse > 0.0 ? shadowFactor(n) : 1.0;
-    colour *= uAmbient + uLightColour * diffuse * lit;
-  }
-  float fog = clamp((distance(vWorld, uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  fragColour = vec4(mix(colour, uFogColour, fog), vColour.a);
+  float lit = (uShadowMode > 0.5 && vShadow.w > 0.5) ? shadowFactor() : 1.0;
+  vec3 colour = vAmbient + vDirect * lit;
+  float fog = clamp((vViewDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  fragColour = vec4(mix(colour, uFogColour, fog), vAlpha);
 }
 )";
 

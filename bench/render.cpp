@@ -1,0 +1,153 @@
+// One drawn frame of a city-sized scene offscreen at 1280x720 (Mesa's software renderer):
+// a grid of blocks with buildings, trees and lamps, road strips, 60 cars and a minimap camera.
+// Reports the median frame time and the draw calls and triangles of a frame, per quality level.
+//   SDL_VIDEODRIVER=offscreen ./bench_render
+//   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen ./bench_render
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace {
+using namespace lw;
+
+struct CityScene {
+  static constexpr int kBlocks = 12;       // blocks a side
+  static constexpr float kBlock = 40.f;    // m, block pitch
+  static constexpr float kRoad = 10.f;     // m, road width
+  static constexpr int kCars = 60;
+
+  // Low-poly: six-sided posts and trunks, ten-sided wheels.
+  std::shared_ptr<Mesh> box = Mesh::box(), post = Mesh::cylinder(0.5f, 1, 6), wheel = Mesh::cylinder(0.5f, 1, 10),
+                        ground = Mesh::plane(vec2(1), 1);
+  std::vector<std::shared_ptr<Mesh>> roads;
+  RenderFrame frame;
+  uint32_t seed = 12345;
+
+  float rand01() {
+    seed = seed * 1664525u + 1013904223u;  // a fixed little generator: the same city every run
+    return float(seed >> 8) / float(1u << 24);
+  }
+  void add(const Mesh* m, vec3 at, vec3 scale, vec4 colour, float yaw = 0, bool shadows = true) {
+    DrawItem it;
+    it.mesh = m;
+    it.world = glm::scale(glm::rotate(glm::translate(mat4(1), at), glm::radians(yaw), kUp), scale);
+    it.colour = colour;
+    it.castShadows = shadows;
+    frame.items.push_back(it);
+  }
+  void block(vec2 origin) {
+    float inner = kBlock - kRoad;
+    add(box.get(), vec3(origin.x, 0.1f, origin.y), vec3(inner, 0.2f, inner), vec4(0.7f, 0.7f, 0.68f, 1), 0, false);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        float h = 8 + rand01() * 40;
+        vec3 c{origin.x + (float(i) - 0.5f) * inner * 0.5f, h * 0.5f, origin.y + (float(j) - 0.5f) * inner * 0.5f};
+        add(box.get(), c, vec3(inner * 0.4f, h, inner * 0.4f), vec4(0.5f + rand01() * 0.4f, 0.5f + rand01() * 0.3f, 0.6f, 1));
+      }
+    for (int k = 0; k < 4; ++k) {  // trees and lamps on the pavement corners
+      vec3 p{origin.x + (k & 1 ? 1 : -1) * inner * 0.47f, 0, origin.y + (k & 2 ? 1 : -1) * inner * 0.47f};
+      add(post.get(), p + vec3(0, 1.5f, 0), vec3(0.3f, 3, 0.3f), vec4(0.45f, 0.3f, 0.2f, 1));
+      add(box.get(), p + vec3(0, 4, 0), vec3(2.2f), vec4(0.2f, 0.6f, 0.25f, 1));
+      add(post.get(), p + vec3(1.2f, 2.5f, 0), vec3(0.15f, 5, 0.15f), vec4(0.3f, 0.3f, 0.32f, 1));
+    }
+  }
+  void car(vec3 at, float yaw, vec4 paint) {
+    mat4 base = glm::rotate(glm::translate(mat4(1), at), glm::radians(yaw), kUp);
+    auto part = [&](const Mesh* m, vec3 local, vec3 scale, vec4 colour, mat4 extra = mat4(1)) {
+      DrawItem it;
+      it.mesh = m;
+      it.world = glm::scale(glm::translate(base, local) * extra, scale);
+      it.colour = colour;
+      frame.items.push_back(it);
+    };
+    part(box.get(), vec3(0, 0.7f, 0), vec3(1.8f, 0.6f, 4.2f), paint);
+    part(box.get(), vec3(0, 1.25f, -0.2f), vec3(1.5f, 0.5f, 2.0f), vec4(0.15f, 0.2f, 0.25f, 1));
+    mat4 axle = glm::rotate(mat4(1), glm::radians(90.f), kForward);
+    for (int w = 0; w < 4; ++w)
+      part(wheel.get(), vec3(w & 1 ? 0.85f : -0.85f, 0.35f, w & 2 ? 1.4f : -1.4f), vec3(0.7f, 0.25f, 0.7f),
+           vec4(0.08f, 0.08f, 0.08f, 1), axle);
+  }
+  CityScene() {
+    float extent = kBlocks * kBlock;
+    add(ground.get(), vec3(extent * 0.5f - kBlock * 0.5f, 0, extent * 0.5f - kBlock * 0.5f), vec3(extent * 2, 1, extent * 2),
+        vec4(0.3f, 0.32f, 0.3f, 1), 0, false);
+    for (int i = 0; i <= kBlocks; ++i) {  // roads along both axes between the blocks
+      float c = (float(i) - 0.5f) * kBlock;
+      roads.push_back(Mesh::roadStrip({vec3(c, 0.02f, -kBlock), vec3(c, 0.02f, extent)}, kRoad));
+      roads.push_back(Mesh::roadStrip({vec3(-kBlock, 0.02f, c), vec3(extent, 0.02f, c)}, kRoad));
+    }
+    for (auto& r : roads) add(r.get(), vec3(0), vec3(1), vec4(0.18f, 0.18f, 0.2f, 1), 0, false);
+    for (int x = 0; x < kBlocks; ++x)
+      for (int z = 0; z < kBlocks; ++z) block(vec2(float(x) * kBlock, float(z) * kBlock));
+    for (int i = 0; i < kCars; ++i) {
+      int lane = i % 6;
+      float along = float(i / 6) * 22 + 5;
+      vec3 at{(float(lane) - 0.5f) * kBlock - 2.5f + (lane % 2) * 5, 0, along};
+      car(at, lane % 2 ? 180.f : 0.f, vec4(rand01(), rand01(), rand01(), 1));
+    }
+    CameraView chase;  // behind a car at street level, looking down the road
+    chase.position = vec3(-kBlock * 0.5f, 3.5f, -12);
+    chase.rotation = lookRotation(vec3(0, -0.15f, 1));
+    chase.farClip = 600;
+    frame.cameras.push_back(chase);
+    CameraView minimap;
+    minimap.position = vec3(-kBlock * 0.5f, 150, 20);
+    minimap.rotation = lookRotation(vec3(0, -1, 0), kForward);
+    minimap.orthographic = true;
+    minimap.orthographicSize = 60;
+    minimap.target = std::make_shared<RenderTexture>(256, 256);
+    minimap.depth = -1;
+    frame.cameras.push_back(minimap);
+    frame.finish();
+  }
+};
+
+Window& benchWindow() {
+  static std::unique_ptr<Window> w = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowSettings s;
+    s.width = 1280;
+    s.height = 720;
+    return std::make_unique<Window>(s);
+  }();
+  return *w;
+}
+
+void BM_CityFrame(benchmark::State& state) {
+  if (!benchWindow().ok()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  static CityScene city;
+  Renderer renderer;
+  renderer.setOutputSize(1280, 720);
+  renderer.setQualityLevel(int(state.range(0)));
+  renderer.render(city.frame);  // warm-up: GPU copies, targets, shader variants
+  glFinish();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    renderer.render(city.frame);
+    glFinish();  // the software rasteriser works behind the call: count its whole frame
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["meshes"] = double(city.frame.items.size());
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+  state.counters["triangles"] = double(renderer.stats().triangles);
+  state.SetLabel(state.range(0) == 1 ? "Low" : state.range(0) == 2 ? "Medium" : "High");
+}
+BENCHMARK(BM_CityFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
