@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/physics/bullet_scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
 
 namespace lw {
 namespace {
@@ -17,6 +21,26 @@ std::vector<PhysicsWorld*>& worlds() {
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : settings_(settings), scene_(std::make_unique<detail::BulletScene>(settings)) {
   worlds().push_back(this);
+  adoptLiveComponents();
+}
+
+void PhysicsWorld::adoptLiveComponents() {
+  if (!World::exists()) return;
+  // Bodies first: colliders and wheels then find theirs.
+  std::vector<Component*> later;
+  World::current().forEachObject([&](SceneObject& o) {
+    for (auto& c : o.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* rb = dynamic_cast<RigidBody*>(c.get())) rb->onEnable();
+      else if (dynamic_cast<Collider*>(c.get()) || dynamic_cast<WheelCollider*>(c.get())) later.push_back(c.get());
+    }
+  });
+  for (Component* c : later)
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+      if (!col->ownBody() || !col->ownBody()->scene) col->onEnable();
+    } else {
+      c->onEnable();
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -10,8 +10,8 @@
 //   5. dynamic bodies write their poses to their transforms;
 //   6. collision events: when two bodies start touching, every component of each body's
 //      scene object hears onCollision (onTrigger when one of them is a trigger).
-// Components find the world through PhysicsWorld::current(); bodies enabled while no world
-// exists stay inert (their settings are kept and apply once a world takes them on).
+// Components find the world through PhysicsWorld::current() (ask exists() first); a new
+// world takes on the bodies, colliders and wheels already enabled in the current World.
 #include <functional>
 #include <limits>
 #include <memory>
@@ -80,6 +80,7 @@ class PhysicsWorld {
   detail::BulletScene& scene() { return *scene_; }
 
  private:
+  void adoptLiveComponents();
   PhysicsSettings settings_;
   std::unique_ptr<detail::BulletScene> scene_;
   std::function<void()> hook_;

@@ -188,6 +188,21 @@ TEST(PhysicsBodies, DynamicBodyWritesTransformAndTeleportsWhenMoved) {
   EXPECT_NEAR(box.transform().position().y, 2, 1e-3f);
 }
 
+TEST(PhysicsBodies, AWorldCreatedLaterTakesOnTheLiveBodies) {
+  Time::reset();
+  World world;
+  SceneObject& ground = world.createObject("Ground");
+  test::addGroundMesh(ground, 50);
+  SceneObject& box = world.createObject("Crate");
+  box.transform().setPosition({0, 2, 0});
+  box.addComponent<BoxCollider>();
+  box.addComponent<RigidBody>();
+  PhysicsWorld physics;
+  EXPECT_EQ(physics.bodyCount(), 2);
+  for (int i = 0; i < 100; ++i) physics.step();
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+}
+
 TEST(PhysicsBodies, CentreOfMassDefaultsToTheCollidersAndCanBeSet) {
   PhysicsScene s;
   SceneObject& o = s.world.createObject("Body");
