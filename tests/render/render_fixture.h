@@ -13,13 +13,15 @@
 namespace lw::test {
 
 inline Window& offscreenWindow(int width = 320, int height = 240) {
-  static std::unique_ptr<Window> w = [&] {
+  // Never closed: closing unloads the GL driver, whose own small leaks then cannot be told
+  // apart from ours by the leak checker (see lsan_suppressions.cpp).
+  static Window* w = [&] {
     // Pictures without a display: the offscreen driver gives a real GL context through EGL.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowSettings s;
     s.width = width;
     s.height = height;
-    return std::make_unique<Window>(s);
+    return new Window(s);
   }();
   return *w;
 }
