@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/play.h"
+#include "engine/audio/sound_source.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -29,7 +30,7 @@ struct TestCarSpec {
   float mountHeight = 0.45f;    // m above the car's origin
   lw::vec3 centerOfMass{0, 0.45f, 0};  // m, local: over the middle of the wheelbase
   float engineTorque = 800;     // N*m on each driven wheel at full throttle
-  float brakePower = 900;       // N*m on each front wheel
+  float brakePower = 3000;      // N*m on each front wheel; the handbrake gives the rear a tenth
   std::vector<float> ratios{3.2f, 2.1f, 1.5f, 1.15f, 0.95f};
   float reverseRatio = 3.0f;
   float finalDrive = 12.f;
@@ -136,6 +137,8 @@ struct DrivingScene {
     light(root, "ReverseLight", movement.lights.reverseLight);
     brakeLight = &light(root, "BrakeLight", movement.lights.breakeLight);
     reverseLight = movement.lights.reverseLight.lightOn.get();
+    movement.carSounds.Interior = &root.createChild("EngineInterior").addComponent<lw::SoundSource>();
+    movement.carSounds.Exterior = &root.createChild("EngineExterior").addComponent<lw::SoundSource>();
 
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
