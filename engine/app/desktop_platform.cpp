@@ -20,7 +20,11 @@ DesktopPlatform::DesktopPlatform(const DesktopSettings& settings) : settings_(se
     Screen::setSize(window_->width(), window_->height());
     Screen::setFullscreen(window_->fullscreen());
   }
-  window_->setEventListener([this](const SDL_Event& e) { onEvent(e); });
+  input_ = std::make_unique<InputSdl>();
+  window_->setEventListener([this](const SDL_Event& e) {
+    input_->handleEvent(e);
+    onEvent(e);
+  });
   lastClock_ = window_->clockSeconds();
 }
 
@@ -82,6 +86,7 @@ void DesktopPlatform::pollEvents() {
   std::erase_if(pointers_, [](const PointerSample& p) { return !p.held; });
   for (PointerSample& p : pointers_) p.down = p.up = false;
   if (Screen::fullscreen() != window_->fullscreen()) window_->setFullscreen(Screen::fullscreen());
+  input_->beginFrame();
   window_->pumpEvents();
   Screen::setSize(window_->width(), window_->height());
   Screen::setFullscreen(window_->fullscreen());

@@ -7,6 +7,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/input/input_sdl.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -41,6 +42,7 @@ class DesktopPlatform : public Platform {
 
   DesktopSettings settings_;
   std::unique_ptr<Window> window_;
+  std::unique_ptr<InputSdl> input_;
   std::unique_ptr<Renderer> renderer_;
   double lastClock_ = 0, offscreenClock_ = 0;
   bool firstFrame_ = true;

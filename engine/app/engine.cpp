@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/app/systems.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -50,7 +52,14 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
   Prefs::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
   world_->onSceneSwitched = [this](Scene&) { prefs_->checkpoint(); };  // a calm moment for the store
+  Input::reset();
   gEngine = this;
+  if (settings_.physics) addSystem(std::make_unique<PhysicsSystem>(*world_));
+  AudioDeviceSettings audio;
+  audio.kind = settings_.audio == AudioKind::Default    ? AudioDeviceSettings::Kind::Default
+               : settings_.audio == AudioKind::Loopback ? AudioDeviceSettings::Kind::Loopback
+                                                        : AudioDeviceSettings::Kind::Silent;
+  addSystem(std::make_unique<AudioSystem>(audio));
 }
 
 Engine::~Engine() {

@@ -30,11 +30,15 @@ class EngineSystem {
   virtual void endFrame() {}                         // after the end-of-frame waits (sound sync)
 };
 
+enum class AudioKind { Silent, Default, Loopback };
+
 struct EngineSettings {
   std::string dataDir;        // the store and the log live here; empty: an in-memory store, no log file
   bool seeded = false;
   uint64_t seed = 0;
   int width = 1280, height = 720;  // screen size in pixels (headless: the picture size)
+  bool physics = true;             // a physics world stepped in the physics phase
+  AudioKind audio = AudioKind::Silent;  // the sound device (Default: the system's output)
 };
 
 /// Time spent in each phase of the last frame, milliseconds (the frame-rate overlay shows it).

@@ -1,6 +1,15 @@
 #include "engine/app/platform.h"
 
+#include "engine/input/input.h"
+
 namespace lw {
+
+void HeadlessPlatform::pollEvents() {
+  Input::beginFrame();
+  auto changes = std::move(scriptedInput_);
+  scriptedInput_.clear();
+  for (auto& change : changes) change();
+}
 
 std::vector<PointerSample> HeadlessPlatform::pointers() {
   std::vector<PointerSample> out;

@@ -2,6 +2,7 @@
 // What the main loop asks of the machine it runs on: events, the clock, pointers, and the
 // end of a frame. The desktop form is a window (engine/render/window.h); the headless form
 // runs at a fixed frame time with scripted pointers, for tests, scenario runs and benchmarks.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -29,7 +30,8 @@ class Platform {
 class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(double frameTime = 1.0 / 60.0) : frameTime_(frameTime) {}
-  void pollEvents() override {}
+  /// Starts the frame's input state, then applies the input scripted since the last frame.
+  void pollEvents() override;
   double frameSeconds() override { return frameTime_; }
   double now() override { return clock_; }
   std::vector<PointerSample> pointers() override;
@@ -37,6 +39,10 @@ class HeadlessPlatform : public Platform {
   bool headless() const override { return true; }
   double frameTime() const { return frameTime_; }
   void setFrameTime(double seconds) { frameTime_ = seconds; }
+
+  /// Input for the next frame (a key held, a pad's stick moved): runs after the frame's
+  /// input state is started, so edges such as "went down this frame" are seen.
+  void script(std::function<void()> inputChange) { scriptedInput_.push_back(std::move(inputChange)); }
 
   // Scripted pointers: they take effect in the next frame.
   void pointerDown(int id, vec2 screenPosition);
@@ -51,6 +57,7 @@ class HeadlessPlatform : public Platform {
   double frameTime_;
   double clock_ = 0;
   std::map<int, Scripted> scripted_;
+  std::vector<std::function<void()>> scriptedInput_;
 };
 
 }  // namespace lw

@@ -74,6 +74,20 @@ std::optional<vec2> Play::centerOf(const std::string& objectName) const {
   return rt->localToCanvas(l.center());
 }
 
+void Play::holdKey(Key key) {
+  platform_->script([key] { Input::keyDown(key); });
+}
+
+void Play::releaseKey(Key key) {
+  platform_->script([key] { Input::keyUp(key); });
+}
+
+void Play::tapKey(Key key) {
+  holdKey(key);
+  frames(1);
+  releaseKey(key);
+}
+
 void Play::pointerDown(int id, vec2 c) { platform_->pointerDown(id, Canvas::canvasToScreen(c)); }
 void Play::pointerMove(int id, vec2 c) { platform_->pointerMove(id, Canvas::canvasToScreen(c)); }
 void Play::pointerUp(int id) { platform_->pointerUp(id); }

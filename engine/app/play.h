@@ -9,6 +9,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/input/input.h"
 
 namespace lw {
 
@@ -52,6 +53,14 @@ class Play {
   void pointerUp(int pointerId);
   /// Drags a pointer from one canvas point to another over `frameCount` frames, then lifts it.
   void drag(vec2 fromCanvas, vec2 toCanvas, int frameCount = 10, int pointerId = 1);
+
+  /// Keys as a player holds them: a held key goes down in the next frame and stays down.
+  void holdKey(Key key);
+  void releaseKey(Key key);
+  /// Down in the next frame, up in the one after.
+  void tapKey(Key key);
+  /// Any other input change for the next frame (a gamepad's stick, the device's tilt).
+  void input(std::function<void()> change) { platform_->script(std::move(change)); }
 
   SceneObject* find(const std::string& objectName, bool includeInactive = true) const;
   /// The text of the Text component on the named object ("" when absent).
