@@ -3,13 +3,26 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/vehicle/pedals.h"
 #include "game/vehicle/steering_wheel.h"
 
 namespace laneway {
 
 DriverInputState readDriverKeys() {
+  using lw::Input;
+  using lw::Key;
   DriverInputState s;
+  s.accelerate = Input::getKey(Key::UpArrow) || Input::getKey(Key::W);
+  s.brake = Input::getKey(Key::DownArrow) || Input::getKey(Key::S);
+  s.steerLeft = Input::getKey(Key::LeftArrow) || Input::getKey(Key::A);
+  s.steerRight = Input::getKey(Key::RightArrow) || Input::getKey(Key::D);
+  s.throttleAxis = Input::gamepadAxis(lw::GamepadAxis::RightTrigger);
+  s.brakeAxis = Input::gamepadAxis(lw::GamepadAxis::LeftTrigger);
+  s.steerAxis = Input::gamepadAxis(lw::GamepadAxis::LeftX);
+  s.handbrake = Input::getKey(Key::Space) || Input::getGamepadButton(lw::GamepadButton::A);
+  s.shiftUp = Input::getKeyDown(Key::LeftShift) || Input::getGamepadButtonDown(lw::GamepadButton::RightShoulder);
+  s.shiftDown = Input::getKeyDown(Key::LeftControl) || Input::getGamepadButtonDown(lw::GamepadButton::LeftShoulder);
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "game/vehicle/pedals.h"
 #include "game/vehicle/steering_wheel.h"
 
@@ -20,7 +21,7 @@ float tiltStep(float last, lw::vec3 acceleration, float dt, const TiltSettings& 
 float CarSteeringManager::getSteeringValue() {
   if (steeringType == SteeringType::SteeringWheel)
     return WheelSteering::instance ? WheelSteering::instance->getValue() : 0.f;
-  const lw::vec3 a = acceleration ? acceleration() : lw::vec3(0);
+  const lw::vec3 a = acceleration ? acceleration() : lw::Input::acceleration();
   lastAccelerationValue = tiltStep(lastAccelerationValue, a, lw::Time::deltaTime(), tilt);
   return lastAccelerationValue;
 }

@@ -32,7 +32,7 @@ class CarSteeringManager : public lw::Behaviour<CarSteeringManager> {
   SteeringType steeringType = SteeringType::SteeringWheel;
   float lastAccelerationValue = 0;
   TiltSettings tilt;
-  /// The device acceleration (g units); the engine's input unless a test replaces it.
+  /// The device acceleration (g units); empty reads the engine's input.
   std::function<lw::vec3()> acceleration;
 
   /// Each call in tilt mode advances the filter by one step.

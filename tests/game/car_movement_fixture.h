@@ -16,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "game/vehicle/car_movement.h"
+#include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
 #include "game/vehicle/steering_manager.h"
 #include "game/vehicle/steering_wheel.h"
@@ -42,13 +43,6 @@ struct TestCarSpec {
   float wheelLock = 180;        // deg, on-screen wheel
 };
 
-/// Steps the physics world with the engine's scaled frame time.
-class TestPhysicsSystem : public lw::EngineSystem {
- public:
-  lw::PhysicsWorld world;
-  void simulate(float scaledSeconds) override { world.simulate(scaledSeconds); }
-};
-
 struct DrivingScene {
   lw::Play play;
   CarMovement* car = nullptr;
@@ -59,7 +53,6 @@ struct DrivingScene {
   /// Ground tilted by `slopeDegrees` about the x axis (uphill toward +z for positive values).
   explicit DrivingScene(const TestCarSpec& spec = {}, float slopeDegrees = 0, float dropHeight = 0.05f,
                         GameMode mode = GameMode::GamePlay) {
-    if (!lw::PhysicsWorld::exists()) play.engine().addSystem(std::make_unique<TestPhysicsSystem>());
     play.boot("drive", [&, slopeDegrees, dropHeight, mode](lw::SceneBuilder& b) {
       b.step([&, slopeDegrees, dropHeight, mode](lw::Scene& s) {
         buildGround(s, slopeDegrees);
@@ -68,6 +61,7 @@ struct DrivingScene {
         auto& wheel = s.createObject("SteeringWheel").addComponent<WheelSteering>();
         wheel.MaxAngle = spec.wheelLock;
         s.createObject("Steering").addComponent<CarSteeringManager>();
+        s.createObject("DrivingInput").addComponent<DrivingInput>();
       });
     });
     // The first frame starts everything; the steering manager releases the pedals then.
