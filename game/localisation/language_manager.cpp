@@ -1,0 +1,147 @@
+#include "game/localisation/language_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/world.h"
+#include "engine/platform/device_language.h"
+#include "game/localisation/language_data_manager.h"
+#include "game/localisation/language_text_ui_helper.h"
+
+namespace laneway {
+namespace {
+
+lw::SceneObject& rootOf(lw::SceneObject& object) {
+  lw::SceneObject* o = &object;
+  while (o->parent()) o = o->parent();
+  return *o;
+}
+
+// Ordinal comparison ignoring case; language codes are ASCII element names.
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LanguageManager* LanguageManager::instance() {
+  if (instance_) return instance_.get();
+  if (!lw::World::exists()) return nullptr;
+  // The new component wakes at once, becomes the instance and is kept across loads.
+  auto& object = lw::World::current().createObject(kObjectName);
+  auto& manager = object.addComponent<LanguageManager>();
+  return instance_ ? instance_.get() : &manager;
+}
+
+void LanguageManager::awake() {
+  if (!instance_) {
+    instance_ = this;
+    lw::World::current().keepAcrossLoads(rootOf(sceneObject()));
+    listenForSceneLoads();
+  } else if (instance_.get() != this) {
+    lw::World::current().destroy(sceneObject());
+  }
+  if (!lw::Prefs::current().hasKey(kLanguageKey)) saveDeviceLanguage();
+}
+
+void LanguageManager::saveDeviceLanguage() {
+  const std::optional<std::string> device = GetSystemLanguage();
+  if (!device) return;
+  for (const LanguageModel& language : GetLanguages()) {
+    if (equalsIgnoringCase(language.code, *device)) {
+      lw::Prefs::current().setString(kLanguageKey, language.code);  // the document's spelling
+      return;
+    }
+  }
+}
+
+void LanguageManager::listenForSceneLoads() {
+  // The world has one scene-switch callback (the engine checkpoints the store there); the
+  // manager runs after whatever was set before it, and stops once it is destroyed.
+  lw::World& world = lw::World::current();
+  world.onSceneSwitched = [previous = world.onSceneSwitched, self = lw::Ref<LanguageManager>(this)](lw::Scene& scene) {
+    if (previous) previous(scene);
+    if (self) self->onSceneLoaded();
+  };
+}
+
+std::string LanguageManager::GetKeyValue(const std::string& key, TextTransform textTransform) {
+  return LanguageDataManager::instance().GetLangTranslateValue(DefaultLanguage(), key, textTransform);
+}
+
+std::string LanguageManager::GetKeyValueWithFormat(const std::string& key, TextTransform textTransform,
+                                                   std::span<const lw::FormatArg> param) {
+  return lw::formatComposite(GetKeyValue(key, textTransform), param);
+}
+
+std::string LanguageManager::DefaultLanguage() {
+  auto& data = LanguageDataManager::instance();
+  const std::string fallback = data.DefaultLang();
+  const std::string saved = lw::Prefs::current().getString(kLanguageKey, fallback);
+  if (saved == fallback || data.GetLanguage(saved)) return saved;
+  // A saved language the document no longer holds would blank every text: use the default,
+  // and keep the saved choice in case the language comes back.
+  if (saved != reportedUnknown_) {
+    reportedUnknown_ = saved;
+    lw::Log::write("Saved language \"", saved, "\" is not in the language document; showing \"", fallback, "\"");
+  }
+  return fallback;
+}
+
+void LanguageManager::setDefaultLanguage(const std::string& value) {
+  if (!LanguageDataManager::instance().GetLanguage(value)) return;
+  lw::Prefs::current().setString(kLanguageKey, value);
+  UpdateGUIAll();
+}
+
+const std::vector<LanguageManager::LanguageModel>& LanguageManager::GetLanguages() {
+  if (!_Languages) {
+    auto& data = LanguageDataManager::instance();
+    std::vector<LanguageModel> list;
+    for (const std::string& code : data.GetLangCodes())
+      list.push_back(LanguageModel{GetLangIcon(code), code, data.GetLangName(code).value_or("")});
+    _Languages = std::move(list);
+  }
+  return *_Languages;
+}
+
+const LanguageManager::LanguageModel* LanguageManager::GetActiveLanguage() {
+  const std::string active = DefaultLanguage();
+  for (const LanguageModel& language : GetLanguages())
+    if (language.code == active) return &language;
+  return nullptr;
+}
+
+std::optional<std::string> LanguageManager::GetSystemLanguage() { return lw::DeviceLanguage::code(); }
+
+void LanguageManager::UpdateGUIAll() {
+  // Refreshing writes only labels, so the list cannot change during the walk; copy it anyway
+  // in case a label's owner reacts by loading more.
+  const auto current = texts;
+  for (const auto& helper : current)
+    if (helper) helper->UpdateLanguage();
+}
+
+void LanguageManager::onSceneLoaded() {
+  texts.clear();
+  for (LanguageTextUIHelper* helper : lw::World::current().findComponents<LanguageTextUIHelper>(true))
+    texts.emplace_back(helper);
+  UpdateGUIAll();
+}
+
+lw::SpriteRef LanguageManager::GetLangIcon(const std::string& langCode) {
+  auto sprite = std::make_shared<lw::Sprite>();
+  sprite->name = std::string(LanguageDataManager::LanguageIconPath) + langCode;
+  lw::ResourceError error;
+  if (auto image = LanguageDataManager::instance().GetLanguageTexture(langCode, &error))
+    sprite->image = std::make_shared<const lw::Bitmap>(std::move(*image));
+  else
+    lw::Log::write("Language icon for \"", langCode, "\" is missing (", error.message, "); a plain placeholder is shown");
+  return sprite;
+}
+
+}  // namespace laneway
