@@ -1,5 +1,6 @@
 #include "engine/app/play.h"
 
+#include "engine/app/desktop_platform.h"
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -18,6 +19,7 @@ Play::Play(PlaySettings settings) {
   es.width = settings.width;
   es.height = settings.height;
   engine_ = std::make_unique<Engine>(es, std::move(platform));
+  engine_->addSystem(std::make_unique<RenderSystem>(nullptr));  // visibility events without drawing
 }
 
 Play::~Play() = default;
