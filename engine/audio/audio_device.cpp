@@ -21,8 +21,10 @@ constexpr int kSilentSampleRate = 22050;  // Hz, the silent device is never rend
 ALfloat alZ(float z) { return -z; }
 
 std::string alcError(ALCdevice* device) {
-  ALCenum e = alcGetError(device);
-  return e == ALC_NO_ERROR ? "no error reported" : "ALC error " + std::to_string(e);
+  const ALCenum e = alcGetError(device);
+  if (e == ALC_NO_ERROR) return "no error reported";
+  const ALCchar* text = alcGetString(nullptr, e);
+  return text ? text : "ALC error " + std::to_string(e);
 }
 
 uint64_t ownerKey(const SoundSource& s) {
@@ -263,12 +265,19 @@ AudioDevice::AudioDevice(AudioDeviceSettings settings) : impl_(std::make_unique<
     d.loopback = d.openLoopback(settings.sampleRate, d.settings.channels);
     if (d.loopback) d.name = "loopback";
   } else if (settings.kind == Kind::Default) {
-    if (!d.openDefault())
-      Log::write("Sound: the default sound device did not open (", alcError(nullptr), "); the game plays silently");
+    // OpenAL Soft's own error code here is unhelpful (a failed backend reads "Out of Memory").
+    if (!d.openDefault()) {
+      alcGetError(nullptr);
+      Log::line("Sound: the default sound device did not open (no sound card or sound server answered); "
+                "the game plays silently");
+    }
   }
   if (!d.context) {
     // The silent device: a loopback device that nobody renders. Sources, clips and voices
-    // work as usual, so nothing else needs to know that there is no sound card.
+    // work as usual, so nothing else needs to know that there is no sound card. (OpenAL Soft
+    // reads ALSOFT_DRIVERS once, at its first call, so once the default device has failed the
+    // null backend can no longer be chosen in this process; a run that sets ALSOFT_DRIVERS=null
+    // beforehand gets the null backend as its default device instead.)
     d.silent = true;
     d.name = "silent";
     if (!d.openLoopback(kSilentSampleRate, 2)) Log::line("Sound: no silent device either; sounds are not mixed");
