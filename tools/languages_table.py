@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes assets/languages.xml from the table below: every key in every language, in one place.
+
+Capitalize joins words with nothing between them, so texts shown with that transform keep their
+words together with no-break spaces (U+00A0), which it does not split at.
+Run: python3 tools/languages_table.py > assets/languages.xml
+"""
+from xml.sax.saxutils import escape
+
+NB = "\u00a0"
+LANGS = [("en", "English"), ("tr", "Türkçe"), ("de", "Deutsch"), ("es", "Español"), ("fr", "Français")]
+
+# key: (en, tr, de, es, fr)
+T = {
+    # Asked for by the game's code.
+    "ADD_TIME": ("+{0} seconds", "+{0} saniye", "+{0} Sekunden", "+{0} segundos", "+{0} secondes"),
+    "BOUGHT_THE_CAR_MESSAGE": ("The car is yours. Enjoy the drive!", "Araç artık senin. İyi sürüşler!",
+                               "Das Auto gehört dir. Gute Fahrt!", "¡El coche es tuyo! Disfruta del viaje.",
+                               "La voiture est à toi. Bonne route !"),
+    "BRAKE": ("brakes", "frenler", "bremsen", "frenos", "freins"),
+    "ENGINE": ("engine", "motor", "motor", "motor", "moteur"),
+    "HANDLING": ("handling", "yol tutuş", "fahrverhalten", "manejo", "tenue de route"),
+    "PAINT": ("paint", "boya", "lack", "pintura", "peinture"),
+    "RIM": ("rims", "jantlar", "felgen", "llantas", "jantes"),
+    "ROOF": ("roof", "tavan", "dach", "techo", "toit"),
+    "SPOILER": ("spoiler", "spoyler", "spoiler", "alerón", "aileron"),
+    "SUSPENSION": ("suspension", "süspansiyon", "fahrwerk", "suspensión", "suspension"),
+    "BUY": ("buy", "satın al", "kaufen", "comprar", "acheter"),
+    "BUY_WITH_VALUE": (f"buy{NB}for{NB}{{0}}", f"{{0}}{NB}ile{NB}satın{NB}al", f"kaufen{NB}für{NB}{{0}}",
+                       f"comprar{NB}por{NB}{{0}}", f"acheter{NB}pour{NB}{{0}}"),
+    "CANCEL": ("cancel", "iptal", "abbrechen", "cancelar", "annuler"),
+    "CHECKPOINT": ("Checkpoint", "Kontrol Noktası", "Checkpoint", "Punto de control", "Point de contrôle"),
+    "CITY": ("City", "Şehir", "Stadt", "Ciudad", "Ville"),
+    "CLOSE_OVERTAKES_WITH_VALUE": ("close overtakes: {0}", "yakın sollama: {0}", "knappe überholungen: {0}",
+                                   "adelantamientos al límite: {0}", "dépassements serrés : {0}"),
+    "CONGRATULATIONS": ("congratulations", "tebrikler", "glückwunsch", "enhorabuena", "félicitations"),
+    "CRASH_FAILED": ("Your car is wrecked!", "Araç fazla hasar aldı!", "Dein Auto ist hinüber!",
+                     "¡Tu coche está destrozado!", "Ta voiture est détruite !"),
+    "DEFICIENT_MONEY_QUESTION": ("You do not have enough money. Do you want to earn some?",
+                                 "Yeterli paran yok. Biraz kazanmak ister misin?",
+                                 "Du hast nicht genug Geld. Möchtest du etwas verdienen?",
+                                 "No tienes suficiente dinero. ¿Quieres ganar algo?",
+                                 "Tu n'as pas assez d'argent. Veux-tu en gagner ?"),
+    "DISTANCE_WITH_VALUE": ("distance: {0} m", "mesafe: {0} m", "strecke: {0} m", "distancia: {0} m", "distance : {0} m"),
+    "DONE": ("done", "tamam", "fertig", "hecho", "terminé"),
+    "DRIFT": ("Drift", "Drift", "Drift", "Derrape", "Drift"),
+    "FREE_RIDE": ("Free Ride", "Serbest Sürüş", "Freie Fahrt", "Conducción libre", "Conduite libre"),
+    "GAME_CLOSING_QUESTION": ("Do you want to quit the game?", "Oyundan çıkmak istiyor musun?",
+                              "Möchtest du das Spiel beenden?", "¿Quieres salir del juego?",
+                              "Veux-tu quitter le jeu ?"),
+    "HIGHWAY": ("Highway", "Otoyol", "Autobahn", "Autopista", "Autoroute"),
+    "LEVEL_WITH_VALUE": ("Level {0}", "Seviye {0}", "Level {0}", "Nivel {0}", "Niveau {0}"),
+    "MODIFICATION_WARNING": ("Buy this car first to modify it.", "Modifiye etmek için önce bu aracı satın al.",
+                             "Kaufe dieses Auto zuerst, um es umzubauen.", "Compra primero este coche para modificarlo.",
+                             "Achète d'abord cette voiture pour la modifier."),
+    "MONEY_WITH_VALUE": ("{0} $", "{0} $", "{0} $", "{0} $", "{0} $"),
+    "NO": ("no", "hayır", "nein", "no", "non"),
+    "ONE_WAY": ("One Way", "Tek Yön", "Einbahn", "Un sentido", "Sens unique"),
+    "OPEN_GARAGE_QUESTION": ("Do you want to go back to the garage?", "Garaja dönmek istiyor musun?",
+                             "Möchtest du zurück in die Garage?", "¿Quieres volver al garaje?",
+                             "Veux-tu retourner au garage ?"),
+    "OVERTAKE_FAILED": ("Not enough close overtakes!", "Yeterince yakın sollama yapmadın!",
+                        "Nicht genug knappe Überholungen!", "¡No hay suficientes adelantamientos al límite!",
+                        "Pas assez de dépassements serrés !"),
+    "PARK": ("Park", "Park", "Einparken", "Aparcar", "Créneau"),
+    "REPAIR_CAR": ("Repair the car", "Aracı onar", "Auto reparieren", "Reparar el coche", "Réparer la voiture"),
+    "REWARD_WITH_VALUE": ("Reward: {0}", "Ödül: {0}", "Belohnung: {0}", "Recompensa: {0}", "Récompense : {0}"),
+    "TIME_OVER": ("time is up", "süre doldu", "zeit abgelaufen", "se acabó el tiempo", "temps écoulé"),
+    "TWO_WAY": ("Two Way", "Çift Yön", "Gegenverkehr", "Doble sentido", "Double sens"),
+    "WARNING": ("warning", "uyarı", "warnung", "aviso", "attention"),
+    "YES": ("yes", "evet", "ja", "sí", "oui"),
+    # Labels of the menus and panels.
+    "PLAY": ("play", "oyna", "spielen", "jugar", "jouer"),
+    "GARAGE": ("garage", "garaj", "garage", "garaje", "garage"),
+    "SETTINGS": ("settings", "ayarlar", "einstellungen", "ajustes", "réglages"),
+    "BACK": ("back", "geri", "zurück", "atrás", "retour"),
+    "USE": ("use", "kullan", "fahren", "usar", "utiliser"),
+    "MODIFY": ("modify", "modifiye et", "umbauen", "modificar", "modifier"),
+    "SHARE": ("share", "paylaş", "teilen", "compartir", "partager"),
+    "LOADING": ("loading", "yükleniyor", "lädt", "cargando", "chargement"),
+    "FREE_CASH": ("free cash", "bedava para", "gratis geld", "dinero gratis", "argent gratuit"),
+    "MUSIC": ("music", "müzik", "musik", "música", "musique"),
+    "SOUND": ("sound", "ses", "ton", "sonido", "son"),
+    "QUALITY": ("quality", "kalite", "qualität", "calidad", "qualité"),
+    "LOW": ("low", "düşük", "niedrig", "baja", "basse"),
+    "MEDIUM": ("medium", "orta", "mittel", "media", "moyenne"),
+    "HIGH": ("high", "yüksek", "hoch", "alta", "haute"),
+    "STEERING": ("steering", "direksiyon", "lenkung", "dirección", "direction"),
+    "STEERING_WHEEL": ("steering wheel", "direksiyon simidi", "lenkrad", "volante", "volant"),
+    "ACCELERATION": ("tilt", "eğim", "neigen", "inclinación", "inclinaison"),
+    "TRAFFIC": ("traffic", "trafik", "verkehr", "tráfico", "circulation"),
+    "TRAFFIC_DENSITY": ("traffic density", "trafik yoğunluğu", "verkehrsdichte", "densidad de tráfico",
+                        "densité de circulation"),
+    "TIME": ("time", "süre", "zeit", "tiempo", "temps"),
+    "SCORE": ("score", "skor", "punkte", "puntuación", "score"),
+    "REWARD": ("reward", "ödül", "belohnung", "recompensa", "récompense"),
+    "DIRECTION": ("direction", "yön", "richtung", "dirección", "sens"),
+    "COMPLETED": ("completed", "tamamlandı", "geschafft", "completado", "terminé"),
+    "LEVEL_COMPLETED": ("level completed", "seviye tamamlandı", "level geschafft", "nivel completado", "niveau terminé"),
+    "LEVEL_FAILED": ("level failed", "seviye başarısız", "level verloren", "nivel fallido", "niveau échoué"),
+    "RESTART": ("restart", "yeniden başla", "neu starten", "reiniciar", "recommencer"),
+    "CONTINUE": ("continue", "devam et", "weiter", "continuar", "continuer"),
+    "PAUSED": ("paused", "duraklatıldı", "pause", "en pausa", "pause"),
+    "RESUME": ("resume", "devam", "fortsetzen", "reanudar", "reprendre"),
+    "WATCH_VIDEO": ("watch a video", "video izle", "video ansehen", "ver un vídeo", "regarder une vidéo"),
+    "CLOSE": ("close", "kapat", "schließen", "cerrar", "fermer"),
+    "SPEED": ("speed", "hız", "tempo", "velocidad", "vitesse"),
+    "WRONG_WAY": ("wrong way!", "ters yön!", "falsche richtung!", "¡sentido contrario!", "contresens !"),
+    "LANGUAGE": ("language", "dil", "sprache", "idioma", "langue"),
+    "MAIN_MENU": ("main menu", "ana menü", "hauptmenü", "menú principal", "menu principal"),
+}
+
+
+def main():
+    out = ['<?xml version="1.0" encoding="utf-8"?>', "<LanguageCollection>", "  <Languages>"]
+    for index, (code, name) in enumerate(LANGS):
+        out.append(f"    <{code}>")
+        out.append(f"      <name>{escape(name)}</name>")
+        out.append("      <translates>")
+        for key, texts in T.items():
+            out.append(f"        <{key}>{escape(texts[index])}</{key}>")
+        out.append("      </translates>")
+        out.append(f"    </{code}>")
+    out.append("  </Languages>")
+    out.append("  <Keys>")
+    out.extend(f"    <{key} />" for key in T)
+    out.append("  </Keys>")
+    out.append("  <DefaultLang>en</DefaultLang>")
+    out.append("</LanguageCollection>")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
