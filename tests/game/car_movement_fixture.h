@@ -15,6 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
+#include "game/garage/catalogue_data.h"
 #include "game/vehicle/car_movement.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
@@ -38,9 +39,39 @@ struct TestCarSpec {
   float idleRpm = 800, maxRpm = 7000;
   GearTypes gearType = GearTypes::FullAutomatic;
   bool frontDrive = false, rearDrive = true;
-  float wheelRadius = 0.34f;    // m
-  lw::WheelFrictionCurve sideways{0.2f, 1.3f, 0.5f, 1.0f, 1.f};  // sports tyres: above the handbrake's grip
+  lw::WheelSettings wheel = sportsWheel();
   float wheelLock = 180;        // deg, on-screen wheel
+  int rpmGaugeMax = 8000;       // rev/min at full scale of the interior rev counter
+
+  /// Sports tyres: sideways grip above what the handbrake leaves, so pulling it is felt.
+  static lw::WheelSettings sportsWheel() {
+    lw::WheelSettings w;
+    w.radius = 0.34f;
+    w.sidewaysFriction = {0.2f, 1.3f, 0.5f, 1.0f, 1.f};
+    return w;
+  }
+  /// The numbers of an authored car wearing its stock engine and brake.
+  static TestCarSpec fromCatalogue(const CarData& car) {
+    TestCarSpec spec;
+    spec.mass = car.mass;
+    spec.wheelbase = car.wheelBase;
+    spec.track = car.trackWidth;
+    spec.centerOfMass = car.centerOfMass;
+    spec.frontDrive = car.frontUseMotor;
+    spec.rearDrive = car.rearUseMotor;
+    spec.wheel = car.wheel;
+    spec.idleRpm = car.carConfig.IdleRPM;
+    spec.maxRpm = car.carConfig.MaxEngineRPM;
+    spec.gearType = car.carConfig.gearType;
+    spec.rpmGaugeMax = car.interiorRpmMeter.maxValue;
+    const Engine& engine = car.parts.engineList.front();
+    spec.engineTorque = static_cast<float>(engine.torque);
+    spec.ratios = engine.gear->GearboxGearRatio;
+    spec.reverseRatio = engine.gear->ReverseGearRatio;
+    spec.finalDrive = engine.gear->LastGearRatio;
+    spec.brakePower = static_cast<float>(car.parts.brakeList.front().brakeForce);
+    return spec;
+  }
 };
 
 struct DrivingScene {
@@ -121,7 +152,7 @@ struct DrivingScene {
     c.CenterOfMass = &com;
     c.GearSettings = std::make_shared<Gear>(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive});
     c.steeringWheelTrans = &root.createChild("InteriorSteeringWheel");
-    movement.interiorRpmMeter.maxValue = 8000;
+    movement.interiorRpmMeter.maxValue = spec.rpmGaugeMax;
     movement.interiorRpmMeter.maxAngle = 270;
     movement.interiorRpmMeter.rpmDashboardLine = &root.createChild("RpmNeedle");
     movement.interiorSpeedMeter.maxValue = 260;
@@ -142,8 +173,7 @@ struct DrivingScene {
       w.transform().setLocalPosition({x, spec.mountHeight, z});
       w.createChild("Model");
       auto& collider = w.addComponent<lw::WheelCollider>();
-      collider.radius = spec.wheelRadius;
-      collider.sidewaysFriction = spec.sideways;
+      static_cast<lw::WheelSettings&>(collider) = spec.wheel;
       movement.wheels.all()[static_cast<std::size_t>(i)]->wheelCollider = &collider;
     }
     movement.wheels.frontWheels.useMotor = spec.frontDrive;

@@ -221,7 +221,7 @@ TEST(DrivingKeys, ArrowsAndLettersPressThePedalsAndTurnTheWheel) {
   d.play.frames(2);
   EXPECT_FALSE(d.car->wheels.handbrake);
   EXPECT_FLOAT_EQ(d.wheelAt(2).brakeTorque, 0);
-  EXPECT_FLOAT_EQ(d.wheelAt(0).sidewaysFriction.extremumValue, TestCarSpec{}.sideways.extremumValue);
+  EXPECT_FLOAT_EQ(d.wheelAt(0).sidewaysFriction.extremumValue, TestCarSpec{}.wheel.sidewaysFriction.extremumValue);
 }
 
 TEST(DrivingKeys, GamepadTriggersStickAndButtonDriveLikeTheKeys) {
@@ -343,6 +343,46 @@ TEST(DrivingGearbox, SpeedReadingStaysWithinTheGearAndRevsRiseAcrossEachBand) {
   d.wheel().setAngle(d.wheel().MaxAngle * 0.5f);
   d.play.frames(1);
   EXPECT_NEAR(lw::deltaAngle(0, d.car->carConfig.steeringWheelTrans->transform().localEulerAngles().z), -250.f + 360.f, 1e-2);
+}
+
+}  // namespace
+}  // namespace laneway
+
+namespace laneway {
+namespace {
+
+using test::DrivingScene;
+using test::TestCarSpec;
+
+/// Every car of the authored garage, on its stock engine and brake: it pulls away in first
+/// gear, the automatic takes it to the top speed of its gear rule, the brake stops it, and
+/// standing it stays where it is.
+TEST(DrivingAuthoredCars, EachStockCarPullsAwayReachesItsTopSpeedAndStandsStill) {
+  const Catalogue catalogue = loadCatalogue();
+  ASSERT_TRUE(catalogue.ok());
+  ASSERT_FALSE(catalogue.cars.empty());
+  for (const CarData& car : catalogue.cars) {
+    SCOPED_TRACE(car.carId);
+    const TestCarSpec spec = TestCarSpec::fromCatalogue(car);
+    DrivingScene d(spec);
+    d.play.seconds(3);
+    const lw::vec3 rest = d.carTransform().position();
+    d.play.seconds(5);
+    // A centre of mass off the middle of the wheelbase makes the physics wheels creep.
+    EXPECT_LT(glm::distance(d.carTransform().position(), rest), 0.05f)
+        << "creeps while standing; centre of mass z = " << car.centerOfMass.z;
+    d.pedals().SetValue(1);
+    d.play.seconds(0.6);
+    EXPECT_EQ(d.car->currentGear, 0);
+    EXPECT_GT(d.forwardSpeed(), 0.3f);
+    const float top = topSpeed(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive}, spec.engineTorque);
+    EXPECT_TRUE(d.driveUntil([&] { return d.kmh() > 0.95f * top; }, 90)) << "top " << top << " reached " << d.kmh();
+    d.play.seconds(3);
+    EXPECT_LT(d.kmh(), 1.05f * top);
+    EXPECT_EQ(d.car->currentGear, static_cast<int>(spec.ratios.size()) - 1);
+    d.pedals().SetValue(-1);
+    EXPECT_TRUE(d.driveUntil([&] { return d.car->currentGear == -1; }, 40));
+  }
 }
 
 }  // namespace
