@@ -375,7 +375,12 @@ void World::switchTo(std::unique_ptr<Scene> scene) {
   scenes_.push_back(std::move(scene));
   active_ = &ref;
   ref.live_ = true;
-  for (std::size_t i = 0; i < ref.roots_.size(); ++i) ref.roots_[i]->refreshActivation();
+  // Waking may move a root to the persistent scene (kept across loads), which shifts the later
+  // roots: walk a snapshot so none is skipped; roots created meanwhile wake by themselves.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& root : ref.roots_) roots.emplace_back(root.get());
+  for (const Ref<SceneObject>& root : roots)
+    if (root) root->refreshActivation();
   if (onSceneSwitched) onSceneSwitched(ref);
 }
 
