@@ -3,6 +3,9 @@
 
 Capitalize joins words with nothing between them, so texts shown with that transform keep their
 words together with no-break spaces (U+00A0), which it does not split at.
+The game cases every text with Turkish rules whatever the language, so an English "i" upper-cases
+to "İ". Texts that the code shows upper-cased are therefore written here already in upper case
+(for Turkish with its own dotted and dotless letters); upper-casing them again changes nothing.
 Run: python3 tools/languages_table.py > assets/languages.xml
 """
 from xml.sax.saxutils import escape
@@ -111,6 +114,17 @@ T = {
 }
 
 
+# Keys the game's code shows with the UpperCase transform.
+UPPER_KEYS = {"BUY", "CANCEL", "CLOSE_OVERTAKES_WITH_VALUE", "CONGRATULATIONS", "DISTANCE_WITH_VALUE", "DONE", "NO",
+              "TIME_OVER", "WARNING", "YES"}
+
+
+def upper(text, code):
+    if code == "tr":
+        text = text.replace("i", "İ").replace("ı", "I")
+    return text.upper()
+
+
 def main():
     out = ['<?xml version="1.0" encoding="utf-8"?>', "<LanguageCollection>", "  <Languages>"]
     for index, (code, name) in enumerate(LANGS):
@@ -118,7 +132,8 @@ def main():
         out.append(f"      <name>{escape(name)}</name>")
         out.append("      <translates>")
         for key, texts in T.items():
-            out.append(f"        <{key}>{escape(texts[index])}</{key}>")
+            text = upper(texts[index], code) if key in UPPER_KEYS else texts[index]
+            out.append(f"        <{key}>{escape(text)}</{key}>")
         out.append("      </translates>")
         out.append(f"    </{code}>")
     out.append("  </Languages>")

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/time.h"
+#include "engine/platform/device_language.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
 
@@ -20,9 +21,13 @@ Play::Play(PlaySettings settings) {
   es.height = settings.height;
   engine_ = std::make_unique<Engine>(es, std::move(platform));
   engine_->addSystem(std::make_unique<RenderSystem>(nullptr));  // visibility events without drawing
+  DeviceLanguage::setOverride(settings.deviceLanguage);  // a run never depends on the machine's locale
 }
 
-Play::~Play() = default;
+Play::~Play() {
+  engine_.reset();
+  DeviceLanguage::clearOverride();
+}
 
 void Play::boot(const std::string& name, SceneDefinition definition) {
   world().registerScene(name, std::move(definition));

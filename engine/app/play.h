@@ -21,6 +21,7 @@ struct PlaySettings {
   uint64_t seed = 1;
   int width = 1920, height = 1080;
   std::string dataDir;  // empty: an in-memory store
+  std::optional<std::string> deviceLanguage;  // ISO 639 code the device reports; none: no language
 };
 
 class Play {

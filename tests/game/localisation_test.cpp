@@ -179,6 +179,12 @@ TEST_F(Localisation, TheShippedDocumentTranslatesEveryKeyInEveryLanguage) {
     EXPECT_TRUE(data().GetLanguageTexture(code).has_value()) << "icon for " << code;
     for (const auto& key : keys) EXPECT_NE(data().GetLangTranslateValue(code, key, TT::Default), "") << code << " " << key;
   }
+  // Texts the code upper-cases are written upper-cased, so Turkish casing adds no "İ" to them.
+  for (const char* key : {"BUY", "CANCEL", "CLOSE_OVERTAKES_WITH_VALUE", "CONGRATULATIONS", "DISTANCE_WITH_VALUE",
+                          "DONE", "NO", "TIME_OVER", "WARNING", "YES"})
+    for (const auto& code : codes)
+      EXPECT_EQ(data().GetLangTranslateValue(code, key, TT::UpperCase), data().GetLangTranslateValue(code, key, TT::Default))
+          << code << " " << key;
   EXPECT_EQ(data().GetLangTranslateValue("tr", "BUY_WITH_VALUE", TT::Capitalize).find(' '), std::string::npos);
 }
 
@@ -230,8 +236,9 @@ TEST_F(ManagerScenes, DeviceLanguageMatchesIgnoringCaseAndSavesTheDocumentsSpell
 
 TEST_F(ManagerScenes, NoDeviceLanguageOrNoMatchSavesNothing) {
   for (std::optional<std::string> device : {std::optional<std::string>(), std::optional<std::string>("ja")}) {
-    lw::Play fresh;
-    lw::DeviceLanguage::setOverride(device);
+    lw::PlaySettings settings;
+    settings.deviceLanguage = device;
+    lw::Play fresh(settings);
     fresh.boot("Start", [](lw::SceneBuilder& b) {
       b.step([](lw::Scene& s) { s.createObject("LanguageManager").addComponent<LanguageManager>(); });
     });
