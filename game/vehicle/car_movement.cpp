@@ -75,10 +75,14 @@ void CarMovement::onDestroy() {
 void CarMovement::gearUpOrDown(GearUpDown direction) {
   if (direction == GearUpDown::up) ++currentGear;
   if (direction == GearUpDown::down) --currentGear;
-  const int forwardGears = carConfig.GearSettings ? static_cast<int>(carConfig.GearSettings->GearboxGearRatio.size()) : 0;
-  currentGear = std::clamp(currentGear, -1, std::max(-1, forwardGears - 1));
+  // With no engine fitted yet there is no gear list to clamp to: the gear stays as asked.
+  if (carConfig.GearSettings) {
+    const int forwardGears = static_cast<int>(carConfig.GearSettings->GearboxGearRatio.size());
+    currentGear = std::clamp(currentGear, -1, std::max(-1, forwardGears - 1));
+  }
   currentGearMaxSpeed = 0;
   previousGearMaxSpeed = 0;
+  limitsWithoutEngine_ = !carConfig.GearSettings;
   if (carConfig.GearSettings) {
     const GearLimits limits = gearLimits(*carConfig.GearSettings, carConfig.EngineTorque, currentGear);
     currentGearMaxSpeed = limits.upper;
@@ -139,6 +143,7 @@ void CarMovement::update() {
 }
 
 void CarMovement::drive() {
+  if (limitsWithoutEngine_ && carConfig.GearSettings) gearUpOrDown(GearUpDown::none);
   Pedals* pedals = Pedals::instance.get();
   float p = pedals ? pedals->getValue() : 0.f;
   if (onHighway() && hooks.closeOvertakeRays) hooks.closeOvertakeRays(*this);

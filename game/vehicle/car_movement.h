@@ -103,6 +103,9 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   float brakeForce() const;
   float maxSpeed() const;
   bool onHighway() const;
+  // The gear limits were last computed with no engine fitted (the car's parts may start
+  // after the driving model); the first frame with an engine computes them again.
+  bool limitsWithoutEngine_ = true;
 };
 
 }  // namespace laneway

@@ -82,8 +82,11 @@ struct DrivingScene {
   lw::SceneObject* ground = nullptr;
 
   /// Ground tilted by `slopeDegrees` about the x axis (uphill toward +z for positive values).
+  /// Adds to the car or the scene before the scene goes live (hooks, parts, managers).
+  using Configure = std::function<void(lw::Scene&, CarMovement&)>;
+
   explicit DrivingScene(const TestCarSpec& spec = {}, float slopeDegrees = 0, float dropHeight = 0.05f,
-                        GameMode mode = GameMode::GamePlay) {
+                        GameMode mode = GameMode::GamePlay, const Configure& configure = {}) {
     play.boot("drive", [&, slopeDegrees, dropHeight, mode](lw::SceneBuilder& b) {
       b.step([&, slopeDegrees, dropHeight, mode](lw::Scene& s) {
         buildGround(s, slopeDegrees);
@@ -93,6 +96,9 @@ struct DrivingScene {
         wheel.MaxAngle = spec.wheelLock;
         s.createObject("Steering").addComponent<CarSteeringManager>();
         s.createObject("DrivingInput").addComponent<DrivingInput>();
+        // Last: a level manager added here moves its object to the persistent scene as it
+        // wakes, and the scene's waking walk skips the object after the one that moved.
+        if (configure) configure(s, *car);
       });
     });
     // The first frame starts everything; the steering manager releases the pedals then.
