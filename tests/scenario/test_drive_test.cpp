@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/play.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/components.h"
+#include "game/hud/car_camera.h"
+#include "game/scenes/scenes.h"
+#include "game/scenes/test_drive.h"
+#include "game/vehicle/car_movement.h"
+
+namespace laneway {
+namespace {
+
+struct TestDrive : ::testing::Test {
+  lw::Play play;
+  TestDrive() {
+    registerScenes(play.world());
+    play.boot(kTestDriveScene);
+    play.seconds(1.5);  // settles on its springs
+  }
+  CarMovement& car() { return *CarMovement::playerCar; }
+  float speed() { return glm::length(car().carRb->velocity()) * 3.6f; }
+};
+
+TEST_F(TestDrive, TheCarRestsOnItsFourWheels) {
+  ASSERT_TRUE(CarMovement::playerCar);
+  int grounded = 0;
+  for (auto* w : car().sceneObject().getComponentsInChildren<lw::WheelCollider>()) {
+    grounded += w->isGrounded();
+    lw::vec3 pos;
+    lw::quat rot;
+    w->getWorldPose(pos, rot);
+    EXPECT_NEAR(pos.y, w->radius, 0.05f);  // the tyre stands on the road
+  }
+  EXPECT_EQ(grounded, 4);
+  EXPECT_LT(speed(), 0.5f);
+  EXPECT_EQ(play.label("SpeedText"), "00");
+}
+
+TEST_F(TestDrive, HoldingTheGasPedalDrivesForwardAndTheBrakeStops) {
+  lw::vec3 start = car().transform().position();
+  ASSERT_GE(play.touch("GasPedal", 3), 0);
+  play.seconds(4);
+  play.pointerUp(3);
+  float ahead = glm::dot(car().transform().position() - start, car().transform().forward());
+  EXPECT_GT(ahead, 15.f);
+  EXPECT_GT(speed(), 30.f);
+  EXPECT_NE(play.label("SpeedText"), "00");
+  play.touch("BrakePedal", 4);
+  EXPECT_TRUE(play.runUntil([&] { return speed() < 1.f; }, 10));
+  play.pointerUp(4);
+}
+
+TEST_F(TestDrive, ArrowKeysDriveAndSteer) {
+  play.holdKey(lw::Key::UpArrow);
+  play.holdKey(lw::Key::LeftArrow);
+  play.seconds(3);
+  play.releaseKey(lw::Key::UpArrow);
+  play.releaseKey(lw::Key::LeftArrow);
+  play.frames(1);
+  float yaw = car().transform().eulerAngles().y;
+  EXPECT_GT(speed(), 10.f);
+  EXPECT_GT(lw::deltaAngle(yaw, 90.f), 10.f);  // turned left of the starting heading
+}
+
+TEST_F(TestDrive, TheCameraButtonSwitchesToTheNextCamera) {
+  auto* cams = car().carCameras.get();
+  ASSERT_NE(cams, nullptr);
+  EXPECT_EQ(cams->activeCam().camName, CarCamera::kExteriorName);
+  EXPECT_TRUE(play.press("CameraButton"));
+  play.seconds(1);
+  EXPECT_EQ(cams->activeCam().camName, "Interior");
+  EXPECT_EQ(lw::Camera::main(), cams->activeCam().camera.get());
+}
+
+}  // namespace
+}  // namespace laneway
