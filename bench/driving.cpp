@@ -8,9 +8,9 @@
 namespace {
 
 void BM_DrivingFrame(benchmark::State& state) {
-  laneway::test::TestCarSpec spec;
-  spec.gearType = laneway::GearTypes::Manuel;  // first gear caps it at about 21 km/h
-  laneway::test::DrivingScene d(spec);
+  laneway::test::TestCarNumbers numbers;
+  numbers.gearType = laneway::GearTypes::Manuel;  // first gear caps it at about 21 km/h
+  laneway::test::DrivingScene d(numbers);
   d.play.seconds(1);
   d.pedals().SetValue(1);
   d.wheel().hold(true);

@@ -119,7 +119,8 @@ void CarCameras::switchSounds() const {
 }
 
 void CarCameras::onDestroy() {
-  if (cameraGroup && !cameraGroup->destroying() && cameraGroup->isChildOf(sceneObject()) == false)
+  // Once detached the rig is no longer destroyed with the car.
+  if (cameraGroup && !cameraGroup->destroying() && !cameraGroup->isChildOf(sceneObject()))
     lw::World::current().destroy(*cameraGroup);
 }
 

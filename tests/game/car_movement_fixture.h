@@ -25,7 +25,7 @@
 namespace laneway::test {
 
 /// Authored numbers of the test car: a 1300 kg rear-driven saloon with five gears.
-struct TestCarSpec {
+struct TestCarNumbers {
   float mass = 1300;            // kg
   float wheelbase = 2.6f;       // m
   float track = 1.6f;           // m
@@ -51,26 +51,26 @@ struct TestCarSpec {
     return w;
   }
   /// The numbers of an authored car wearing its stock engine and brake.
-  static TestCarSpec fromCatalogue(const CarData& car) {
-    TestCarSpec spec;
-    spec.mass = car.mass;
-    spec.wheelbase = car.wheelBase;
-    spec.track = car.trackWidth;
-    spec.centerOfMass = car.centerOfMass;
-    spec.frontDrive = car.frontUseMotor;
-    spec.rearDrive = car.rearUseMotor;
-    spec.wheel = car.wheel;
-    spec.idleRpm = car.carConfig.IdleRPM;
-    spec.maxRpm = car.carConfig.MaxEngineRPM;
-    spec.gearType = car.carConfig.gearType;
-    spec.rpmGaugeMax = car.interiorRpmMeter.maxValue;
+  static TestCarNumbers fromCatalogue(const CarData& car) {
+    TestCarNumbers numbers;
+    numbers.mass = car.mass;
+    numbers.wheelbase = car.wheelBase;
+    numbers.track = car.trackWidth;
+    numbers.centerOfMass = car.centerOfMass;
+    numbers.frontDrive = car.frontUseMotor;
+    numbers.rearDrive = car.rearUseMotor;
+    numbers.wheel = car.wheel;
+    numbers.idleRpm = car.carConfig.IdleRPM;
+    numbers.maxRpm = car.carConfig.MaxEngineRPM;
+    numbers.gearType = car.carConfig.gearType;
+    numbers.rpmGaugeMax = car.interiorRpmMeter.maxValue;
     const Engine& engine = car.parts.engineList.front();
-    spec.engineTorque = static_cast<float>(engine.torque);
-    spec.ratios = engine.gear->GearboxGearRatio;
-    spec.reverseRatio = engine.gear->ReverseGearRatio;
-    spec.finalDrive = engine.gear->LastGearRatio;
-    spec.brakePower = static_cast<float>(car.parts.brakeList.front().brakeForce);
-    return spec;
+    numbers.engineTorque = static_cast<float>(engine.torque);
+    numbers.ratios = engine.gear->GearboxGearRatio;
+    numbers.reverseRatio = engine.gear->ReverseGearRatio;
+    numbers.finalDrive = engine.gear->LastGearRatio;
+    numbers.brakePower = static_cast<float>(car.parts.brakeList.front().brakeForce);
+    return numbers;
   }
 };
 
@@ -85,15 +85,15 @@ struct DrivingScene {
   /// Adds to the car or the scene before the scene goes live (hooks, parts, managers).
   using Configure = std::function<void(lw::Scene&, CarMovement&)>;
 
-  explicit DrivingScene(const TestCarSpec& spec = {}, float slopeDegrees = 0, float dropHeight = 0.05f,
+  explicit DrivingScene(const TestCarNumbers& numbers = {}, float slopeDegrees = 0, float dropHeight = 0.05f,
                         GameMode mode = GameMode::GamePlay, const Configure& configure = {}) {
     play.boot("drive", [&, slopeDegrees, dropHeight, mode](lw::SceneBuilder& b) {
       b.step([&, slopeDegrees, dropHeight, mode](lw::Scene& s) {
         buildGround(s, slopeDegrees);
-        car = &buildCar(s, spec, slopeDegrees, dropHeight, mode);
+        car = &buildCar(s, numbers, slopeDegrees, dropHeight, mode);
         s.createObject("Pedals").addComponent<Pedals>();
         auto& wheel = s.createObject("SteeringWheel").addComponent<WheelSteering>();
-        wheel.MaxAngle = spec.wheelLock;
+        wheel.MaxAngle = numbers.wheelLock;
         s.createObject("Steering").addComponent<CarSteeringManager>();
         s.createObject("DrivingInput").addComponent<DrivingInput>();
         // Last: a level manager added here moves its object to the persistent scene as it
@@ -132,7 +132,7 @@ struct DrivingScene {
     return o;
   }
 
-  CarMovement& buildCar(lw::Scene& s, const TestCarSpec& spec, float slopeDegrees, float dropHeight, GameMode mode) {
+  CarMovement& buildCar(lw::Scene& s, const TestCarNumbers& numbers, float slopeDegrees, float dropHeight, GameMode mode) {
     auto& root = s.createObject("PlayerCar");
     root.tag = "Player";
     const lw::quat tilt = lw::angleAxis(-slopeDegrees, lw::kRight);
@@ -143,22 +143,22 @@ struct DrivingScene {
     shell.transform().setLocalPosition({0, 0.85f, 0});
     shell.addComponent<lw::BoxCollider>().setSize({1.8f, 0.6f, 4.2f});
     auto& com = root.createChild("CenterOfMass");
-    com.transform().setLocalPosition(spec.centerOfMass);
+    com.transform().setLocalPosition(numbers.centerOfMass);
     auto& rb = root.addComponent<lw::RigidBody>();
-    rb.setMass(spec.mass);
+    rb.setMass(numbers.mass);
 
     auto& movement = root.addComponent<CarMovement>();
     movement.gameMode = mode;
     CarConfig& c = movement.carConfig;
-    c.EngineTorque = spec.engineTorque;
-    c.BreakePower = spec.brakePower;
-    c.IdleRPM = spec.idleRpm;
-    c.MaxEngineRPM = spec.maxRpm;
-    c.gearType = spec.gearType;
+    c.EngineTorque = numbers.engineTorque;
+    c.BreakePower = numbers.brakePower;
+    c.IdleRPM = numbers.idleRpm;
+    c.MaxEngineRPM = numbers.maxRpm;
+    c.gearType = numbers.gearType;
     c.CenterOfMass = &com;
-    c.GearSettings = std::make_shared<Gear>(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive});
+    c.GearSettings = std::make_shared<Gear>(Gear{numbers.ratios, numbers.reverseRatio, numbers.finalDrive});
     c.steeringWheelTrans = &root.createChild("InteriorSteeringWheel");
-    movement.interiorRpmMeter.maxValue = spec.rpmGaugeMax;
+    movement.interiorRpmMeter.maxValue = numbers.rpmGaugeMax;
     movement.interiorRpmMeter.maxAngle = 270;
     movement.interiorRpmMeter.rpmDashboardLine = &root.createChild("RpmNeedle");
     movement.interiorSpeedMeter.maxValue = 260;
@@ -174,16 +174,16 @@ struct DrivingScene {
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
       auto& w = root.createChild(names[i]);
-      const float x = (i % 2 == 0 ? -0.5f : 0.5f) * spec.track;
-      const float z = (i < 2 ? 0.5f : -0.5f) * spec.wheelbase;
-      w.transform().setLocalPosition({x, spec.mountHeight, z});
+      const float x = (i % 2 == 0 ? -0.5f : 0.5f) * numbers.track;
+      const float z = (i < 2 ? 0.5f : -0.5f) * numbers.wheelbase;
+      w.transform().setLocalPosition({x, numbers.mountHeight, z});
       w.createChild("Model");
       auto& collider = w.addComponent<lw::WheelCollider>();
-      static_cast<lw::WheelSettings&>(collider) = spec.wheel;
+      static_cast<lw::WheelSettings&>(collider) = numbers.wheel;
       movement.wheels.all()[static_cast<std::size_t>(i)]->wheelCollider = &collider;
     }
-    movement.wheels.frontWheels.useMotor = spec.frontDrive;
-    movement.wheels.rearWheels.useMotor = spec.rearDrive;
+    movement.wheels.frontWheels.useMotor = numbers.frontDrive;
+    movement.wheels.rearWheels.useMotor = numbers.rearDrive;
     return movement;
   }
 };

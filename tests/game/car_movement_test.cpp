@@ -10,7 +10,7 @@ namespace laneway {
 namespace {
 
 using test::DrivingScene;
-using test::TestCarSpec;
+using test::TestCarNumbers;
 using Shift = CarMovement::GearUpDown;
 
 /// The HUD's digital display, so the gear and speed it is sent can be read back.
@@ -23,17 +23,17 @@ ModernDashboard& addDashboard(lw::Scene& s) {
 }
 
 TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
-  TestCarSpec spec;
-  DrivingScene d(spec, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) { addDashboard(s); });
+  TestCarNumbers numbers;
+  DrivingScene d(numbers, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) { addDashboard(s); });
   CarMovement& car = *d.car;
-  const Gear g{spec.ratios, spec.reverseRatio, spec.finalDrive};
+  const Gear g{numbers.ratios, numbers.reverseRatio, numbers.finalDrive};
   EXPECT_EQ(d.play.label("Gear"), "1");  // start: first gear shown as 1
   struct Step {
     Shift shift;
     int gear;
     const char* shown;
   };
-  const int last = static_cast<int>(spec.ratios.size()) - 1;
+  const int last = static_cast<int>(numbers.ratios.size()) - 1;
   const Step steps[] = {{Shift::down, -1, "R"}, {Shift::down, -1, "R"}, {Shift::up, 0, "1"}, {Shift::up, 1, "2"},
                         {Shift::up, 2, "3"},    {Shift::up, 3, "4"},    {Shift::up, 4, "5"}, {Shift::up, last, "5"},
                         {Shift::none, last, "5"}};
@@ -42,7 +42,7 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
     car.gearUpOrDown(st.shift);
     EXPECT_EQ(car.currentGear, st.gear);
     EXPECT_EQ(d.play.label("Gear"), st.shown);
-    const GearLimits limits = gearLimits(g, spec.engineTorque, st.gear);
+    const GearLimits limits = gearLimits(g, numbers.engineTorque, st.gear);
     EXPECT_FLOAT_EQ(car.currentGearMaxSpeed, limits.upper);
     EXPECT_FLOAT_EQ(car.previousGearMaxSpeed, limits.lower);
     EXPECT_EQ(d.reverseLight->activeSelf(), st.gear == -1);
@@ -54,16 +54,16 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
 }
 
 TEST(CarMovementGears, EngineWithNoForwardGearsLeavesOnlyReverse) {
-  TestCarSpec spec;
-  spec.ratios.clear();
-  DrivingScene d(spec);
+  TestCarNumbers numbers;
+  numbers.ratios.clear();
+  DrivingScene d(numbers);
   EXPECT_EQ(d.car->currentGear, -1);
   d.car->gearUpOrDown(Shift::up);
   EXPECT_EQ(d.car->currentGear, -1);
-  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, spec.engineTorque / spec.reverseRatio / spec.finalDrive);
+  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, numbers.engineTorque / numbers.reverseRatio / numbers.finalDrive);
   EXPECT_FLOAT_EQ(d.car->steerFactor(), 0.25f);  // no top speed: narrowest lock, no division by 0
   d.play.seconds(1);
-  EXPECT_NEAR(d.car->interiorRpmMeter.targetValue, spec.idleRpm, 10);  // standing in reverse
+  EXPECT_NEAR(d.car->interiorRpmMeter.targetValue, numbers.idleRpm, 10);  // standing in reverse
 }
 
 TEST(CarMovementGears, SteerFactorNarrowsLinearlyWithSpeed) {
@@ -148,10 +148,10 @@ TEST(CarMovementParts, PartsFittedAfterTheDrivingModelStartsStillSetTheGearLimit
   const Catalogue catalogue = loadCatalogue();
   ASSERT_FALSE(catalogue.cars.empty());
   const CarData& data = catalogue.cars.front();
-  TestCarSpec spec = TestCarSpec::fromCatalogue(data);
-  spec.gearType = GearTypes::Manuel;  // no automatic shift would repair stale limits
-  spec.centerOfMass.z = 0;
-  DrivingScene d(spec, 0, 0.05f, GameMode::GamePlay, [&](lw::Scene&, CarMovement& car) {
+  TestCarNumbers numbers = TestCarNumbers::fromCatalogue(data);
+  numbers.gearType = GearTypes::Manuel;  // no automatic shift would repair stale limits
+  numbers.centerOfMass.z = 0;
+  DrivingScene d(numbers, 0, 0.05f, GameMode::GamePlay, [&](lw::Scene&, CarMovement& car) {
     car.carConfig.GearSettings.reset();  // only the engine part brings the ratios
     car.carConfig.EngineTorque = 0;
     auto& props = car.sceneObject().addComponent<CarProperties>();
@@ -203,7 +203,7 @@ TEST(Wheels, AxleTorqueGripRadiusAndSuspensionReachTheRightWheels) {
 TEST(Wheels, HandbrakeLowersEveryWheelsGripAndReleaseRestoresTheRearLeftValues) {
   DrivingScene d;
   Wheels& w = d.car->wheels;
-  const lw::WheelFrictionCurve authored = TestCarSpec{}.wheel.sidewaysFriction;
+  const lw::WheelFrictionCurve authored = TestCarNumbers{}.wheel.sidewaysFriction;
   EXPECT_FLOAT_EQ(w.sidewayExtremum, authored.extremumValue);
   EXPECT_FLOAT_EQ(w.sidewayAsymptote, authored.asymptoteValue);
   d.wheelAt(0).sidewaysFriction.extremumSlip = 0.3f;  // the front-left's other values spread

@@ -9,15 +9,15 @@ namespace laneway {
 namespace {
 
 using test::DrivingScene;
-using test::TestCarSpec;
+using test::TestCarNumbers;
 
-float topSpeedOf(const TestCarSpec& spec) {
-  return topSpeed(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive}, spec.engineTorque);
+float topSpeedOf(const TestCarNumbers& numbers) {
+  return topSpeed(Gear{numbers.ratios, numbers.reverseRatio, numbers.finalDrive}, numbers.engineTorque);
 }
 
 TEST(Driving, FullAutomaticPullsAwayShiftsUpAtEachLimitAndSettlesAtTopSpeed) {
-  TestCarSpec spec;
-  DrivingScene d(spec);
+  TestCarNumbers numbers;
+  DrivingScene d(numbers);
   d.play.seconds(1);  // settle on the springs
   EXPECT_EQ(d.car->currentGear, 0);
   d.pedals().SetValue(1);
@@ -36,20 +36,20 @@ TEST(Driving, FullAutomaticPullsAwayShiftsUpAtEachLimitAndSettlesAtTopSpeed) {
       shiftSpeeds.push_back(d.kmh());
       gear = d.car->currentGear;
     }
-    return gear == static_cast<int>(spec.ratios.size()) - 1;
+    return gear == static_cast<int>(numbers.ratios.size()) - 1;
   }, 60);
   ASSERT_TRUE(reached);
-  const Gear g{spec.ratios, spec.reverseRatio, spec.finalDrive};
-  ASSERT_EQ(shiftSpeeds.size(), spec.ratios.size() - 1);
+  const Gear g{numbers.ratios, numbers.reverseRatio, numbers.finalDrive};
+  ASSERT_EQ(shiftSpeeds.size(), numbers.ratios.size() - 1);
   for (std::size_t i = 0; i < shiftSpeeds.size(); ++i) {
     SCOPED_TRACE(i);
-    const float limit = gearLimits(g, spec.engineTorque, static_cast<int>(i)).upper;
+    const float limit = gearLimits(g, numbers.engineTorque, static_cast<int>(i)).upper;
     EXPECT_GE(shiftSpeeds[i], limit - 0.5f);
     EXPECT_LT(shiftSpeeds[i], limit + 3.f);
   }
   // In the last gear the engine stops pulling at the top speed: it settles there.
   d.play.seconds(25);
-  const float top = topSpeedOf(spec);
+  const float top = topSpeedOf(numbers);
   float lowest = 1e9f, highest = 0;
   for (int i = 0; i < 180; ++i) {
     d.play.frames(1);
@@ -59,7 +59,7 @@ TEST(Driving, FullAutomaticPullsAwayShiftsUpAtEachLimitAndSettlesAtTopSpeed) {
   }
   EXPECT_GT(lowest, 0.95f * top);
   EXPECT_LT(highest, 1.05f * top);
-  EXPECT_EQ(d.car->currentGear, static_cast<int>(spec.ratios.size()) - 1);
+  EXPECT_EQ(d.car->currentGear, static_cast<int>(numbers.ratios.size()) - 1);
 }
 
 TEST(Driving, BrakePedalStopsTheCarThenSelectsReverseAndDrivesBack) {
@@ -145,12 +145,12 @@ TEST(Driving, HandbrakeInAFastTurnMakesTheRearWheelsSlide) {
 }
 
 TEST(Driving, FootBrakeHoldsTheCarOnATenPercentSlope) {
-  TestCarSpec spec;
-  spec.gearType = GearTypes::RealAutomatic;  // the brake pedal only brakes, never reverses
+  TestCarNumbers numbers;
+  numbers.gearType = GearTypes::RealAutomatic;  // the brake pedal only brakes, never reverses
   const float slope = std::atan(0.1f) * lw::kRad2Deg;
   for (float facing : {slope, -slope}) {  // nose uphill, then nose downhill
     SCOPED_TRACE(facing);
-    DrivingScene d(spec, facing);
+    DrivingScene d(numbers, facing);
     d.pedals().SetValue(-1);
     d.play.seconds(2);  // land and take the brake
     const lw::vec3 start = d.carTransform().position();
@@ -186,7 +186,7 @@ namespace {
 
 using lw::Key;
 using test::DrivingScene;
-using test::TestCarSpec;
+using test::TestCarNumbers;
 
 TEST(DrivingKeys, ArrowsAndLettersPressThePedalsAndTurnTheWheel) {
   DrivingScene d;
@@ -221,7 +221,7 @@ TEST(DrivingKeys, ArrowsAndLettersPressThePedalsAndTurnTheWheel) {
   d.play.frames(2);
   EXPECT_FALSE(d.car->wheels.handbrake);
   EXPECT_FLOAT_EQ(d.wheelAt(2).brakeTorque, 0);
-  EXPECT_FLOAT_EQ(d.wheelAt(0).sidewaysFriction.extremumValue, TestCarSpec{}.wheel.sidewaysFriction.extremumValue);
+  EXPECT_FLOAT_EQ(d.wheelAt(0).sidewaysFriction.extremumValue, TestCarNumbers{}.wheel.sidewaysFriction.extremumValue);
 }
 
 TEST(DrivingKeys, GamepadTriggersStickAndButtonDriveLikeTheKeys) {
@@ -251,9 +251,9 @@ TEST(DrivingKeys, GamepadTriggersStickAndButtonDriveLikeTheKeys) {
 }
 
 TEST(DrivingGearbox, RealAutomaticShiftsWithSpeedButChangesDirectionOnlyOnItsKeys) {
-  TestCarSpec spec;
-  spec.gearType = GearTypes::RealAutomatic;
-  DrivingScene d(spec);
+  TestCarNumbers numbers;
+  numbers.gearType = GearTypes::RealAutomatic;
+  DrivingScene d(numbers);
   d.play.seconds(1);
   // Standing, the brake pedal only brakes: no reverse without Left Control.
   d.pedals().SetValue(-1);
@@ -286,13 +286,13 @@ TEST(DrivingGearbox, RealAutomaticShiftsWithSpeedButChangesDirectionOnlyOnItsKey
 }
 
 TEST(DrivingGearbox, ManualShiftsOnlyOnItsKeysAndHoldsTheLimitOfItsGear) {
-  TestCarSpec spec;
-  spec.gearType = GearTypes::Manuel;
-  DrivingScene d(spec);
+  TestCarNumbers numbers;
+  numbers.gearType = GearTypes::Manuel;
+  DrivingScene d(numbers);
   d.play.seconds(1);
   d.pedals().SetValue(1);
-  const Gear g{spec.ratios, spec.reverseRatio, spec.finalDrive};
-  const float firstLimit = gearLimits(g, spec.engineTorque, 0).upper;
+  const Gear g{numbers.ratios, numbers.reverseRatio, numbers.finalDrive};
+  const float firstLimit = gearLimits(g, numbers.engineTorque, 0).upper;
   d.play.seconds(8);
   EXPECT_EQ(d.car->currentGear, 0);  // no shift by itself
   EXPECT_NEAR(d.kmh(), firstLimit, 2.f);  // the engine stops pulling at the gear's limit
@@ -315,7 +315,7 @@ TEST(DrivingGearbox, ManualShiftsOnlyOnItsKeysAndHoldsTheLimitOfItsGear) {
   });
   d.play.frames(1);
   EXPECT_EQ(d.car->currentGear, 1);
-  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, gearLimits(g, spec.engineTorque, 1).upper);
+  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, gearLimits(g, numbers.engineTorque, 1).upper);
   // Down-shifts need no speed condition: even reverse at speed, which then only brakes.
   d.play.tapKey(Key::LeftControl);
   d.play.frames(2);
@@ -352,7 +352,7 @@ namespace laneway {
 namespace {
 
 using test::DrivingScene;
-using test::TestCarSpec;
+using test::TestCarNumbers;
 
 /// Every car of the authored garage, on its stock engine and brake: it pulls away in first
 /// gear, the automatic takes it to the top speed of its gear rule, the brake stops it, and
@@ -363,8 +363,8 @@ TEST(DrivingAuthoredCars, EachStockCarPullsAwayReachesItsTopSpeedAndStandsStill)
   ASSERT_FALSE(catalogue.cars.empty());
   for (const CarData& car : catalogue.cars) {
     SCOPED_TRACE(car.carId);
-    const TestCarSpec spec = TestCarSpec::fromCatalogue(car);
-    DrivingScene d(spec);
+    const TestCarNumbers numbers = TestCarNumbers::fromCatalogue(car);
+    DrivingScene d(numbers);
     d.play.seconds(3);
     const lw::vec3 rest = d.carTransform().position();
     d.play.seconds(5);
@@ -375,11 +375,11 @@ TEST(DrivingAuthoredCars, EachStockCarPullsAwayReachesItsTopSpeedAndStandsStill)
     d.play.seconds(0.6);
     EXPECT_EQ(d.car->currentGear, 0);
     EXPECT_GT(d.forwardSpeed(), 0.3f);
-    const float top = topSpeed(Gear{spec.ratios, spec.reverseRatio, spec.finalDrive}, spec.engineTorque);
+    const float top = topSpeed(Gear{numbers.ratios, numbers.reverseRatio, numbers.finalDrive}, numbers.engineTorque);
     EXPECT_TRUE(d.driveUntil([&] { return d.kmh() > 0.95f * top; }, 90)) << "top " << top << " reached " << d.kmh();
     d.play.seconds(3);
     EXPECT_LT(d.kmh(), 1.05f * top);
-    EXPECT_EQ(d.car->currentGear, static_cast<int>(spec.ratios.size()) - 1);
+    EXPECT_EQ(d.car->currentGear, static_cast<int>(numbers.ratios.size()) - 1);
     d.pedals().SetValue(-1);
     EXPECT_TRUE(d.driveUntil([&] { return d.car->currentGear == -1; }, 40));
   }
