@@ -51,7 +51,7 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
   prefs_ = std::make_unique<Prefs>(storePath);
   Prefs::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
-  world_->onSceneSwitched = [this](Scene&) { prefs_->checkpoint(); };  // a calm moment for the store
+  world_->addSceneSwitchListener([this](Scene&) { prefs_->checkpoint(); });  // a calm moment for the store
   Input::reset();
   gEngine = this;
   if (settings_.physics) addSystem(std::make_unique<PhysicsSystem>(*world_));

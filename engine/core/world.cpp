@@ -305,6 +305,13 @@ void World::notifyFocus(bool focused) {
 
 // --- scenes ------------------------------------------------------------------------------
 
+int World::addSceneSwitchListener(std::function<void(Scene&)> listener) {
+  sceneSwitchListeners_[nextListenerId_] = std::move(listener);
+  return nextListenerId_++;
+}
+
+void World::removeSceneSwitchListener(int id) { sceneSwitchListeners_.erase(id); }
+
 void World::registerScene(const std::string& name, SceneDefinition definition) {
   definitions_[name] = std::move(definition);
 }
@@ -381,7 +388,8 @@ void World::switchTo(std::unique_ptr<Scene> scene) {
   for (auto& root : ref.roots_) roots.emplace_back(root.get());
   for (const Ref<SceneObject>& root : roots)
     if (root) root->refreshActivation();
-  if (onSceneSwitched) onSceneSwitched(ref);
+  auto listeners = sceneSwitchListeners_;  // a listener may add or remove listeners
+  for (auto& [id, listener] : listeners) listener(ref);
 }
 
 }  // namespace lw

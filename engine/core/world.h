@@ -151,8 +151,10 @@ class World {
   void loadSceneNow(const std::string& name);
 
   SequenceScheduler& sequences() { return sequences_; }
-  /// Called after every switch to a new scene (the engine checkpoints the store there).
-  std::function<void(Scene&)> onSceneSwitched;
+  /// Listeners called after every switch to a new scene, in the order added (the engine
+  /// checkpoints the store there; the language manager refreshes the new labels).
+  int addSceneSwitchListener(std::function<void(Scene&)> listener);
+  void removeSceneSwitchListener(int id);
 
   // Frame phases, called by the main loop in this order.
   void fixedUpdate();
@@ -206,6 +208,8 @@ class World {
   std::vector<Delayed> delayed_;
   SequenceScheduler sequences_;
   bool tearingDown_ = false;
+  std::map<int, std::function<void(Scene&)>> sceneSwitchListeners_;
+  int nextListenerId_ = 1;
 };
 
 template <class T>

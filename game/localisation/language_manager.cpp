@@ -59,14 +59,17 @@ void LanguageManager::saveDeviceLanguage() {
   }
 }
 
+void LanguageManager::onDestroy() {
+  // Only the single manager listens (a copy carries its number but never added it).
+  if (instance_.get() == this && sceneListener_ && lw::World::exists())
+    lw::World::current().removeSceneSwitchListener(sceneListener_);
+  sceneListener_ = 0;
+}
+
 void LanguageManager::listenForSceneLoads() {
-  // The world has one scene-switch callback (the engine checkpoints the store there); the
-  // manager runs after whatever was set before it, and stops once it is destroyed.
+  // Heard after every scene load until the manager is destroyed.
   lw::World& world = lw::World::current();
-  world.onSceneSwitched = [previous = world.onSceneSwitched, self = lw::Ref<LanguageManager>(this)](lw::Scene& scene) {
-    if (previous) previous(scene);
-    if (self) self->onSceneLoaded();
-  };
+  sceneListener_ = world.addSceneSwitchListener([this](lw::Scene&) { onSceneLoaded(); });
 }
 
 std::string LanguageManager::GetKeyValue(const std::string& key, TextTransform textTransform) {

@@ -38,6 +38,7 @@ class LanguageManager : public lw::Behaviour<LanguageManager> {
   std::vector<lw::Ref<LanguageTextUIHelper>> texts;
 
   void awake() override;
+  void onDestroy() override;
 
   /// The key's text in the active language; "" when the key or language is missing.
   std::string GetKeyValue(const std::string& key, TextTransform textTransform);
@@ -67,6 +68,7 @@ class LanguageManager : public lw::Behaviour<LanguageManager> {
   lw::SpriteRef GetLangIcon(const std::string& langCode);
   void saveDeviceLanguage();
   void listenForSceneLoads();
+  int sceneListener_ = 0;  // the world's scene-switch listener of the single manager
 
   static inline lw::Ref<LanguageManager> instance_;
   std::optional<std::vector<LanguageModel>> _Languages;
