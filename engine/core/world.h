@@ -119,7 +119,7 @@ class World {
   std::vector<Scene*> loadedScenes() const;
   /// A new active root object in the active scene.
   SceneObject& createObject(std::string name) { return active_->createObject(std::move(name)); }
-  /// Moves a root object (and its children) to the persistent scene.
+  /// Moves the root above this object (with all its children) to the persistent scene.
   void keepAcrossLoads(SceneObject& root);
   /// Deep copy of an object with its children and components, as a root of the active scene
   /// or a child of `parent`. The copy has the original's active flags.

@@ -7,18 +7,10 @@
 
 namespace laneway {
 
-namespace {
-lw::SceneObject& rootOf(lw::SceneObject& object) {
-  lw::SceneObject* o = &object;
-  while (o->parent()) o = o->parent();
-  return *o;
-}
-}  // namespace
-
 void LevelManager::awake() {
   if (!instance) {
     instance = this;
-    lw::World::current().keepAcrossLoads(rootOf(sceneObject()));
+    lw::World::current().keepAcrossLoads(sceneObject());
   } else if (instance.get() != this) {
     lw::World::current().destroy(sceneObject());
   }

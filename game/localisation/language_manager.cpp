@@ -10,11 +10,6 @@
 namespace laneway {
 namespace {
 
-lw::SceneObject& rootOf(lw::SceneObject& object) {
-  lw::SceneObject* o = &object;
-  while (o->parent()) o = o->parent();
-  return *o;
-}
 
 // Ordinal comparison ignoring case; language codes are ASCII element names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -40,7 +35,7 @@ LanguageManager* LanguageManager::instance() {
 void LanguageManager::awake() {
   if (!instance_) {
     instance_ = this;
-    lw::World::current().keepAcrossLoads(rootOf(sceneObject()));
+    lw::World::current().keepAcrossLoads(sceneObject());
     listenForSceneLoads();
   } else if (instance_.get() != this) {
     lw::World::current().destroy(sceneObject());
