@@ -10,7 +10,6 @@
 namespace laneway {
 namespace {
 
-
 // Ordinal comparison ignoring case; language codes are ASCII element names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
