@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/events.h"
+#include "engine/ui/graphics.h"
 #include "tests/game/car_movement_fixture.h"
 
 namespace laneway {
@@ -383,6 +386,73 @@ TEST(DrivingAuthoredCars, EachStockCarPullsAwayReachesItsTopSpeedAndStandsStill)
     d.pedals().SetValue(-1);
     EXPECT_TRUE(d.driveUntil([&] { return d.car->currentGear == -1; }, 40));
   }
+}
+
+}  // namespace
+}  // namespace laneway
+
+namespace laneway {
+namespace {
+
+using test::DrivingScene;
+
+/// The HUD's on-screen controls as the player touches them: an accelerator pad whose press
+/// and release call Pedals.SetValue(1) and (0), and the steering wheel image.
+void addTouchControls(lw::Scene& s) {
+  auto& canvas = s.createObject("Canvas");
+  canvas.addComponent<lw::RectTransform>();
+  canvas.addComponent<lw::Canvas>();
+  auto& pad = canvas.createChild("Accelerator");
+  auto& padRect = pad.addComponent<lw::RectTransform>();
+  padRect.setAnchors({0.9f, 0.2f}, {0.9f, 0.2f});
+  padRect.sizeDelta = {200, 300};
+  pad.addComponent<lw::Image>();
+  auto& events = pad.addComponent<lw::PointerEvents>();
+  events.down = [](const lw::PointerEvent&) { Pedals::instance->SetValue(1); };
+  events.up = [](const lw::PointerEvent&) { Pedals::instance->SetValue(0); };
+  auto& wheel = canvas.createChild("WheelImage");
+  auto& wheelRect = wheel.addComponent<lw::RectTransform>();
+  wheelRect.setAnchors({0.15f, 0.3f}, {0.15f, 0.3f});
+  wheelRect.sizeDelta = {400, 400};
+  wheel.addComponent<lw::Image>();
+  wheel.addComponent<WheelSteering>().MaxAngle = 180;
+}
+
+TEST(DrivingTouch, HoldingThePedalAndDraggingTheWheelDrivesInACircle) {
+  DrivingScene d({}, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) {
+    // The scene's own wheel gives way to the one on the canvas.
+    for (const auto& root : s.roots())
+      if (root->name == "SteeringWheel") {
+        s.world().destroyImmediate(*root);
+        break;
+      }
+    addTouchControls(s);
+  });
+  d.play.frames(1);
+  ASSERT_TRUE(WheelSteering::instance);
+  ASSERT_EQ(WheelSteering::instance->sceneObject().name, "WheelImage");
+  d.play.seconds(0.5);
+  ASSERT_GE(d.play.touch("Accelerator", 1), 0);
+  d.play.seconds(2);
+  EXPECT_GT(d.forwardSpeed(), 3.f);
+  // A second finger turns the wheel clockwise from its top while the first holds the pedal.
+  const lw::vec2 c = WheelSteering::instance->centerPosition;
+  d.play.pointerDown(2, c + lw::vec2(0, 150));
+  for (int i = 1; i <= 10; ++i) {
+    const float a = 9.f * static_cast<float>(i) * lw::kDeg2Rad;
+    d.play.pointerMove(2, c + 150.f * lw::vec2(std::sin(a), std::cos(a)));
+    d.play.frames(1);
+  }
+  EXPECT_GT(d.car->wheels.getSteerAngle(), 5.f);  // right
+  d.play.seconds(2);
+  EXPECT_GT(d.body().angularVelocity().y, 0.1f);  // turning right: heading grows
+  EXPECT_GT(d.forwardSpeed(), 3.f);
+  // Lifting both fingers: the wheel centres and the pedal ramps back.
+  d.play.pointerUp(2);
+  d.play.pointerUp(1);
+  d.play.seconds(1.5);
+  EXPECT_FLOAT_EQ(d.car->wheels.getSteerAngle(), 0.f);
+  EXPECT_FLOAT_EQ(Pedals::instance->getValue(), 0.f);
 }
 
 }  // namespace
