@@ -37,7 +37,6 @@ struct CameraScene {
         addCamera("Interior", {0, 1.1f, 0.2f}, 0, CamLocation::Interior);
         addCamera("Exterior", {0, 2, -6}, 10, CamLocation::Exterior);
         addCamera("Roof", {0, 3, 1}, 30, CamLocation::Exterior);
-        // Last: the level manager moves its object to the persistent scene as it wakes.
         auto& levels = s.createObject("Levels").addComponent<LevelManager>();
         levels.activeLevel->startingMode(mode);
       });

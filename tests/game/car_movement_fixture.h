@@ -96,8 +96,6 @@ struct DrivingScene {
         wheel.MaxAngle = numbers.wheelLock;
         s.createObject("Steering").addComponent<CarSteeringManager>();
         s.createObject("DrivingInput").addComponent<DrivingInput>();
-        // Last: a level manager added here moves its object to the persistent scene as it
-        // wakes, and the scene's waking walk skips the object after the one that moved.
         if (configure) configure(s, *car);
       });
     });
