@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/core/single_instance.h"
 
 namespace laneway {
 
 void LevelManager::awake() {
-  if (!instance) {
-    instance = this;
-    lw::World::current().keepAcrossLoads(sceneObject());
-  } else if (instance.get() != this) {
-    lw::World::current().destroy(sceneObject());
-  }
+  const bool first = !instance;
+  if (lw::claimInstance(instance, *this) && first) lw::World::current().keepAcrossLoads(sceneObject());
   UpdateActiveLevel();
 }
 

@@ -3,16 +3,11 @@
 #include <string>
 
 #include "engine/core/format.h"
-#include "engine/core/world.h"
+#include "engine/core/single_instance.h"
 
 namespace laneway {
 
-void ModernDashboard::awake() {
-  if (!instance)
-    instance = this;
-  else if (instance.get() != this)
-    lw::World::current().destroy(sceneObject());
-}
+void ModernDashboard::awake() { lw::claimInstance(instance, *this); }
 
 void ModernDashboard::setSpeed(int value) {
   if (speed) speed->setText(lw::formatNumber(value, "00"));

@@ -4,7 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/time.h"
-#include "engine/core/world.h"
+#include "engine/core/single_instance.h"
 
 namespace laneway {
 
@@ -34,12 +34,7 @@ void CarDashboards::setSpeedValue(float Speed) {
   speedDashboard.targetValue = std::clamp(Speed, 0.f, static_cast<float>(std::max(0, speedDashboard.maxValue)));
 }
 
-void CarDashboards::awake() {
-  if (!instance)
-    instance = this;
-  else if (instance.get() != this)
-    lw::World::current().destroy(sceneObject());
-}
+void CarDashboards::awake() { lw::claimInstance(instance, *this); }
 
 void CarDashboards::start() {
   rpmDashboard.Start();

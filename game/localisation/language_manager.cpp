@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "engine/core/world.h"
+#include "engine/core/single_instance.h"
 #include "engine/platform/device_language.h"
 #include "game/localisation/language_data_manager.h"
 #include "game/localisation/language_text_ui_helper.h"
@@ -32,12 +32,10 @@ LanguageManager* LanguageManager::instance() {
 }
 
 void LanguageManager::awake() {
-  if (!instance_) {
-    instance_ = this;
+  const bool first = !instance_;
+  if (lw::claimInstance(instance_, *this) && first) {
     lw::World::current().keepAcrossLoads(sceneObject());
     listenForSceneLoads();
-  } else if (instance_.get() != this) {
-    lw::World::current().destroy(sceneObject());
   }
   if (!lw::Prefs::current().hasKey(kLanguageKey)) saveDeviceLanguage();
 }

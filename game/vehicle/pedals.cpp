@@ -13,7 +13,7 @@ void Pedals::SetValue(float value) {
   if ((value > 0 && currentValue < 0) || (currentValue > 0 && value < 0)) currentValue = 0;
 }
 
-void Pedals::awake() { claimInstance(instance, *this); }
+void Pedals::awake() { lw::claimInstance(instance, *this); }
 
 void Pedals::update() {
   const float dt = lw::Time::deltaTime();
@@ -21,6 +21,6 @@ void Pedals::update() {
   audioValue = pedalStep(audioValue, targetAudioValue, settings.travelPerSecond, dt);
 }
 
-void Pedals::onDestroy() { releaseInstance(instance, *this); }
+void Pedals::onDestroy() { lw::releaseInstance(instance, *this); }
 
 }  // namespace laneway

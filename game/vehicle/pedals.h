@@ -3,26 +3,9 @@
 // negative brakes), plus a second smoothed value that pitches the engine sound. The
 // on-screen pedals and the desktop keys call SetValue; the driving model reads getValue.
 #include "engine/core/component.h"
-#include "engine/core/world.h"
+#include "engine/core/single_instance.h"
 
 namespace laneway {
-
-/// The single-instance rule of the driving controls (pedals, on-screen wheel, steering
-/// manager): the first component created becomes the instance; a later copy, while the
-/// first lives, destroys its own scene object.
-template <class T>
-void claimInstance(lw::Ref<T>& instance, T& self) {
-  if (!instance) {
-    instance = &self;
-  } else if (instance.get() != &self) {
-    lw::World::current().destroy(self.sceneObject());
-  }
-}
-
-template <class T>
-void releaseInstance(lw::Ref<T>& instance, T& self) {
-  if (instance.get() == &self) instance.reset();
-}
 
 struct PedalSettings {
   float travelPerSecond = 1.f;  // 1/s, the value moves at most this far per scaled second

@@ -33,13 +33,13 @@ void CarSteeringManager::SetSteeringType(SteeringType type) {
   if (Pedals::instance) Pedals::instance->SetValue(0);
 }
 
-void CarSteeringManager::awake() { claimInstance(instance, *this); }
+void CarSteeringManager::awake() { lw::claimInstance(instance, *this); }
 
 void CarSteeringManager::start() {
   const std::string stored = lw::Prefs::current().getString(kSteeringTypeKey, "SteeringWheel");
   SetSteeringType(stored == "SteeringWheel" ? SteeringType::SteeringWheel : SteeringType::Acceleration);
 }
 
-void CarSteeringManager::onDestroy() { releaseInstance(instance, *this); }
+void CarSteeringManager::onDestroy() { lw::releaseInstance(instance, *this); }
 
 }  // namespace laneway

@@ -42,7 +42,7 @@ void WheelSteering::setAngle(float degrees) {
   applyRotation();
 }
 
-void WheelSteering::awake() { claimInstance(instance, *this); }
+void WheelSteering::awake() { lw::claimInstance(instance, *this); }
 
 void WheelSteering::start() {
   trans = &sceneObject();
@@ -58,7 +58,7 @@ void WheelSteering::update() {
   applyRotation();
 }
 
-void WheelSteering::onDestroy() { releaseInstance(instance, *this); }
+void WheelSteering::onDestroy() { lw::releaseInstance(instance, *this); }
 
 void WheelSteering::applyRotation() {
   if (trans) trans->transform().setLocalEulerAngles({0, 0, -currentAngle});
