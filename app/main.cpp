@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
   settings.dataDir = o.dataDir.empty() ? lw::defaultDataDir() : o.dataDir;
   settings.seeded = o.seeded;
   settings.seed = o.seed;
+  // A window plays through the system's sound output; headless runs and pictures stay silent.
+  settings.audio = o.headless || !o.screenshot.empty() ? lw::AudioKind::Silent : lw::AudioKind::Default;
 
   lw::DesktopPlatform* desktop = nullptr;
   lw::Engine engine(settings, makePlatform(o, desktop));
