@@ -1,5 +1,7 @@
 #include "game/scenes/test_drive.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/components.h"
@@ -128,6 +130,31 @@ lw::Text& label(SceneObject& parent, const char* name, float size) {
   return t;
 }
 
+/// A steering-wheel ring with three spokes, drawn in code: white with a soft rim, tinted by the
+/// image colour. Bitmap rows run top down, so the lower spoke has y > 0.
+lw::SpriteRef ringSprite() {
+  constexpr int kSize = 128;
+  constexpr float kOuter = 0.5f, kInner = 0.36f, kSpoke = 0.06f;  // of the size
+  auto bitmap = std::make_shared<lw::Bitmap>();
+  bitmap->width = bitmap->height = kSize;
+  bitmap->rgba.resize(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      vec2 p = (vec2(x, y) + 0.5f) / float(kSize) - 0.5f;
+      float r = glm::length(p);
+      bool ring = r <= kOuter && r >= kInner;
+      bool spoke = r < kInner && (std::abs(p.y) < kSpoke || (p.y > 0 && std::abs(p.x) < kSpoke));
+      float edge = std::clamp((kOuter - r) * kSize, 0.f, 1.f);
+      uint8_t* px = &bitmap->rgba[(y * kSize + x) * 4];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>((ring || spoke || r < kSpoke * 2) ? 255 * edge : 0);
+    }
+  auto sprite = std::make_shared<lw::Sprite>();
+  sprite->name = "steering-ring";
+  sprite->image = std::move(bitmap);
+  return sprite;
+}
+
 /// A pedal image: holding it presses the pedal, lifting it lets go.
 void pedal(SceneObject& canvas, const char* name, vec2 position, float value, vec4 colour, const char* caption) {
   SceneObject& o = uiElement(canvas, name, {1, 0}, position, {170, 260}, colour);
@@ -152,9 +179,7 @@ void buildControls(lw::Scene& s, CarMovement* car) {
   wheelGroup.addComponent<lw::RectTransform>().setAnchors({0, 0}, {1, 1});
   wheelGroup.getComponent<lw::RectTransform>()->sizeDelta = {0, 0};
   SceneObject& wheel = uiElement(wheelGroup, "SteeringWheel", {0, 0}, {60, 50}, {320, 320}, {0.1f, 0.1f, 0.12f, 0.75f});
-  auto& disc = *wheel.getComponent<lw::Image>();  // a full radial fill draws a disc
-  disc.type = lw::ImageType::Filled;
-  disc.fillMethod = lw::FillMethod::Radial360;
+  wheel.getComponent<lw::Image>()->sprite = ringSprite();
   wheel.addComponent<WheelSteering>().MaxAngle = 450;
   label(wheel, "Caption", 30).setText("STEER");
   auto& steering = s.createObject("SteeringManager").addComponent<CarSteeringManager>();
