@@ -1,0 +1,186 @@
+// The authored-data checks behind tools/validate_data: broken fixtures in, the reported lines out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/resources.h"
+#include "game/scenes/content_checks.h"
+
+namespace laneway {
+namespace {
+
+using content::Report;
+
+// One car with one record in each part list; `paintId` is its first paint.
+Catalogue catalogueWithPaint(const std::string& paintId) {
+  const std::string cars = R"({"cars": [{"carId": "c1", "price": 0, "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000}}]})";
+  const std::string parts = R"({"cars": {"c1": {"paintList": [{"id": ")" + paintId + R"(", "price": 0}],
+      "spoilerList": [{"id": "s1", "price": 0}], "roofList": [{"id": "r1", "price": 0}],
+      "rimList": [{"id": "w1", "price": 0, "radius": 0.3}],
+      "engineList": [{"id": "e1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 2], "ReverseGearRatio": 3, "LastGearRatio": 4}}],
+      "brakeList": [{"id": "b1", "price": 0, "brakeForce": 1000}], "handlingList": [{"id": "h1", "price": 0, "roadGrip": 1}],
+      "suspensionList": [{"id": "u1", "price": 0}]}}})";
+  return readCatalogue(cars, "cars.json", parts, "parts.json");
+}
+
+LevelData levelWithDriftId(const std::string& driftId) {
+  return readLevels(R"({"levels": [{"id": "l1", "checkpoint": {"id": "l1-cp", "pointList": [[0, 0, 0], [0, 0, 50]]},
+      "drift": {"id": ")" + driftId + R"("}, "park": {"id": "l1-park"}, "highway": {"id": "l1-hw"}}]})",
+                    "levels.json");
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(ContentChecks, AnIdSharedByALevelAndAPartIsOneErrorNamingBothPlaces) {
+  const LevelData levels = levelWithDriftId("red");
+  const Catalogue catalogue = catalogueWithPaint("red");
+  ASSERT_TRUE(levels.ok()) << levels.problems.summary();
+  ASSERT_TRUE(catalogue.ok()) << "each file alone is sound: " << catalogue.problems.summary();
+
+  Report report;
+  content::checkSavedIds(levels, catalogue, {}, report);
+  ASSERT_EQ(report.errors.size(), 1u) << joined(report.errors);
+  EXPECT_EQ(report.errors[0],
+            "levels.json: levels[0].drift.id: id \"red\" names more than one saved record; also at "
+            "parts.json: cars.c1.paintList[0].id");
+  EXPECT_FALSE(report.ok());
+
+  Report sound;
+  content::checkSavedIds(levelWithDriftId("l1-drift"), catalogue, {}, sound);
+  EXPECT_TRUE(sound.ok()) << joined(sound.errors);
+}
+
+TEST(ContentChecks, ACarIdSharedWithALevelIsFound) {
+  Report report;
+  content::checkSavedIds(levelWithDriftId("c1"), catalogueWithPaint("p1"), {"L.json", "C.json", "P.json"}, report);
+  ASSERT_EQ(report.errors.size(), 1u) << joined(report.errors);
+  EXPECT_NE(report.errors[0].find("C.json: cars[0].carId"), std::string::npos) << report.errors[0];
+  EXPECT_NE(report.errors[0].find("L.json: levels[0].drift.id"), std::string::npos) << report.errors[0];
+}
+
+// A language document of English, Turkish and German with two keys, changed by each case.
+std::string languageDocument(const std::string& en, const std::string& tr, const std::string& keys = "<BUY/><YES/>",
+                             const std::string& defaultLang = "en") {
+  return "<LanguageCollection><Languages>"
+         "<en><name>English</name><translates>" + en + "</translates></en>"
+         "<tr><name>Türkçe</name><translates>" + tr + "</translates></tr>"
+         "<de><name>Deutsch</name><translates><BUY>kaufen</BUY><YES>ja</YES></translates></de>"
+         "</Languages><Keys>" + keys + "</Keys><DefaultLang>" + defaultLang + "</DefaultLang></LanguageCollection>";
+}
+
+TEST(ContentChecks, EveryLanguageTranslatesEveryKey) {
+  const std::string en = "<BUY>buy</BUY><YES>yes</YES>";
+  const std::string tr = "<BUY>satın al</BUY><YES>evet</YES>";
+  struct Case {
+    std::string document;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {languageDocument(en, tr), {}},
+      {languageDocument(en, "<BUY>satın al</BUY>"), {"lang.xml: Languages/tr/translates/YES: missing"}},
+      {languageDocument(en, "<BUY>satın al</BUY><YES></YES>"), {"lang.xml: Languages/tr/translates/YES: empty"}},
+      // A key only the catalogue lists is still one the game asks for, in English too.
+      {languageDocument(en, tr, "<BUY/><YES/><NO/>"),
+       {"lang.xml: Languages/en/translates/NO: missing", "lang.xml: Languages/tr/translates/NO: missing",
+        "lang.xml: Languages/de/translates/NO: missing"}},
+      // An English entry the other languages lack, absent from the catalogue as well.
+      {languageDocument(en + "<NO>no</NO>", tr, "<BUY/><YES/>"),
+       {"lang.xml: Languages/tr/translates/NO: missing", "lang.xml: Languages/de/translates/NO: missing"}},
+      {languageDocument(en, tr, "<BUY/><YES/>", "fr"), {"lang.xml: DefaultLang: \"fr\" is not a language of the document"}},
+  };
+  for (const Case& c : cases) {
+    Report report;
+    const auto codes = content::checkLanguages(c.document, "lang.xml", report);
+    EXPECT_EQ(report.errors, c.errors) << c.document;
+    EXPECT_EQ(codes, (std::vector<std::string>{"en", "tr", "de"}));
+  }
+}
+
+TEST(ContentChecks, AnEnglishKeyOutsideTheCatalogueIsAWarning) {
+  Report report;
+  content::checkLanguages(languageDocument("<BUY>buy</BUY><YES>yes</YES>", "<BUY>a</BUY><YES>b</YES>", "<BUY/>"), "lang.xml",
+                          report);
+  EXPECT_TRUE(report.ok()) << joined(report.errors);
+  EXPECT_EQ(report.warnings, (std::vector<std::string>{"lang.xml: Keys/YES: translated in en but not in the key catalogue"}));
+}
+
+TEST(ContentChecks, ADocumentThatIsNotALanguageDocumentIsOneError) {
+  for (const char* text : {"<LanguageCollection><Languages>", "<Other/>"}) {
+    Report report;
+    EXPECT_TRUE(content::checkLanguages(text, "lang.xml", report).empty());
+    ASSERT_EQ(report.errors.size(), 1u) << text << "\n" << joined(report.errors);
+    EXPECT_EQ(report.errors[0].rfind("lang.xml: document: ", 0), 0u) << report.errors[0];
+    EXPECT_GT(report.errors[0].size(), std::string("lang.xml: document: ").size()) << "the parser's reason is kept";
+  }
+}
+
+// Points the resources at a scratch assets folder for one test.
+struct ValidatorAssets : ::testing::Test {
+  ValidatorAssets() : previous(lw::Resources::root()) {
+    std::filesystem::create_directories(dir / "LanguageIcons");
+    lw::Resources::setRoot(dir.string());
+  }
+  ~ValidatorAssets() override {
+    lw::Resources::setRoot(previous);
+    std::filesystem::remove_all(dir);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+  std::string previous;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lw_validator_" + std::to_string(::getpid()));
+};
+
+TEST_F(ValidatorAssets, ALanguageWithoutAnIconIsAnError) {
+  std::filesystem::copy_file(std::filesystem::path(previous) / "LanguageIcons/en.png", dir / "LanguageIcons/en.png");
+  Report report;
+  content::checkLanguageIcons({"en", "tr"}, report);
+  ASSERT_EQ(report.errors.size(), 1u) << joined(report.errors);
+  EXPECT_NE(report.errors[0].find((dir / "LanguageIcons/tr.png").string()), std::string::npos) << report.errors[0];
+  EXPECT_NE(report.errors[0].find("\"tr\""), std::string::npos) << report.errors[0];
+}
+
+TEST_F(ValidatorAssets, AnAbsentWaypointNetworkIsANoteABrokenOneAnError) {
+  Report absent;
+  content::checkWaypoints(absent);
+  EXPECT_TRUE(absent.ok());
+  ASSERT_EQ(absent.notes.size(), 1u);
+  EXPECT_NE(absent.notes[0].find("WaypointSystem/waypoints.json: absent"), std::string::npos) << absent.notes[0];
+
+  write("WaypointSystem/waypoints.json", "{\"points\": [");
+  Report broken;
+  content::checkWaypoints(broken);
+  ASSERT_EQ(broken.errors.size(), 1u);
+  EXPECT_NE(broken.errors[0].find("waypoints.json: document: not JSON"), std::string::npos) << broken.errors[0];
+
+  write("WaypointSystem/waypoints.json", "{\"points\": []}");
+  Report sound;
+  content::checkWaypoints(sound);
+  EXPECT_TRUE(sound.ok() && sound.notes.empty()) << joined(sound.lines());
+}
+
+TEST_F(ValidatorAssets, TheReadersProblemsComeThroughNamingTheirFile) {
+  write("data/levels.json", R"({"levels": [{"id": "l1", "checkpoint": {"id": "cp", "pointList": [[0, 0, 9]]}}]})");
+  write("languages.xml", languageDocument("<BUY>buy</BUY><YES>yes</YES>", "<BUY>a</BUY><YES>b</YES>"));
+  const Report report = content::checkAssets();
+  const std::string all = joined(report.lines());
+  EXPECT_FALSE(report.ok());
+  EXPECT_NE(all.find("error: " + (dir / "data/levels.json").string() +
+                     ": levels[0].checkpoint.pointList: needs at least two points (the last is the finish)"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("data/cars"), std::string::npos) << all;
+  EXPECT_NE(all.find("note: ids across the levels and the garage not compared"), std::string::npos) << all;
+  EXPECT_NE(all.find("LanguageIcons/de.png"), std::string::npos) << "icons of the document's own languages: " << all;
+}
+
+}  // namespace
+}  // namespace laneway
