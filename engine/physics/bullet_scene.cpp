@@ -144,12 +144,14 @@ void BulletScene::syncBeforeStep() {
 }
 
 void BulletScene::stepWheels(float dt) {
+  // Where each car's wheels stand and which of them are braked or driven: the wheels share
+  // the car's weight and work by these (see wheel_model.h, "Load share", "Sharing the car").
   for (WheelCollider* w : wheels_)
     if (RigidBody* rb = w->attachedRigidBody())
-      if (PhysicsBody* b = rb->body()) b->wheelCount = 0, b->wheelsCentreLocal = vec3(0);
+      if (PhysicsBody* b = rb->body()) b->wheels = {};
   for (WheelCollider* w : wheels_)
     if (RigidBody* rb = w->attachedRigidBody())
-      if (PhysicsBody* b = rb->body()) ++b->wheelCount, b->wheelsCentreLocal += w->restingContactLocal();
+      if (PhysicsBody* b = rb->body()) b->wheels.add(w->restingContactLocal(), w->brakeTorque > 0 || w->motorTorque != 0);
   for (WheelCollider* w : wheels_) w->physicsStep(*this, dt);
   // The wheels' impulses, applied together (see wheel_model.h, "Sharing the car").
   for (PhysicsBody* b : bodies_) {

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_model.h"
 
 namespace lw {
 class Collider;
@@ -45,8 +46,7 @@ struct PhysicsBody {
   vec3 writtenPosition{0};         // the pose last taken from or written to the transform
   quat writtenRotation{1, 0, 0, 0};
   bool dirty = true;               // shape to be rebuilt
-  int wheelCount = 0;
-  vec3 wheelsCentreLocal{0};  // sum of the wheels' resting contact points, object space
+  WheelLayout wheels;  // the physics wheels on this body, this step (object space)
   float drag = 0, angularDrag = 0;  // 1/s, dynamic bodies
   vec3 velocityBefore{0}, spinBefore{0};  // just before Bullet's step: the speeds at impact
   btVector3 wheelImpulse{0, 0, 0}, wheelTorqueImpulse{0, 0, 0};  // summed over this step's wheels

@@ -123,10 +123,12 @@ WheelMount WheelCollider::mountNow() const {
   m.origin = p + q * mountLocal_;
   m.up = q * kUp;
   m.forward = q * kForward;
-  m.sprungMass = rb->isKinematic() ? 0.f : rb->mass() / float(std::max(1, b->wheelCount));
-  m.wheelsOnCar = std::max(1, b->wheelCount);
+  const WheelLayout& layout = b->wheels;
+  m.sprungMass = rb->isKinematic() ? 0.f : rb->mass() * layout.loadShare(restingContactLocal(), b->com);
+  m.wheelsOnCar = std::max(1, layout.count);
+  m.tractionWheelsOnCar = std::max(1, layout.traction);
   m.centreOfMass = detail::toLw(b->rb->getCenterOfMassPosition());
-  m.wheelsCentre = b->wheelCount > 0 ? p + q * (b->wheelsCentreLocal / float(b->wheelCount)) : m.origin;
+  m.wheelsCentre = layout.count > 0 ? p + q * (layout.sum / float(layout.count)) : m.origin;
   m.gravity = rb->useGravity() && b->scene ? detail::toLw(b->scene->world().getGravity()) : vec3(0);
   return m;
 }

@@ -86,6 +86,32 @@ float sharedInverseMass(const WheelBody& car, const WheelMount& m, vec3 point, v
 
 float WheelFrictionCurve::evaluate(float slip) const { return curveAt(*this, slip); }
 
+void WheelLayout::add(vec3 contact, bool brakedOrDriven) {
+  ++count;
+  sum += contact;
+  xx += contact.x * contact.x;
+  xz += contact.x * contact.z;
+  zz += contact.z * contact.z;
+  if (brakedOrDriven) ++traction;
+}
+
+// See "Load share" in the header.
+float WheelLayout::loadShare(vec3 contact, vec3 centreOfMass) const {
+  if (count <= 1) return 1;
+  const float n = float(count);
+  const vec3 mean = sum / n;
+  // The contacts' spread about their mean (covariance in the ground plane).
+  const float mxx = xx / n - mean.x * mean.x, mxz = xz / n - mean.x * mean.z, mzz = zz / n - mean.z * mean.z;
+  const float det = mxx * mzz - mxz * mxz;
+  // Contacts (nearly) in a line cannot take a moment across it: they share alike.
+  constexpr float kCollinear = 1e-4f;  // det / trace^2 below this counts as a line
+  const float trace = mxx + mzz;
+  if (!(trace > 0) || det <= kCollinear * trace * trace) return 1.f / n;
+  const vec3 d = contact - mean, c = centreOfMass - mean;
+  const float ix = (mzz * c.x - mxz * c.z) / det, iz = (mxx * c.z - mxz * c.x) / det;  // M^-1 c
+  return std::clamp((1.f + ix * d.x + iz * d.z) / n, 0.f, 1.f);
+}
+
 float WheelFrictionCurve::peak() const { return std::max(extremumValue, asymptoteValue); }
 
 void WheelModel::step(const WheelSettings& s, const WheelControls& c, const WheelMount& m, WheelRayQuery& rays,
@@ -166,8 +192,10 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
   WheelMount shared = m;
   shared.wheelsCentre = m.wheelsCentre + m.up * (s.tuning.forceHeight * glm::dot(m.centreOfMass - m.wheelsCentre, m.up));
   vec3 vRel = car.pointVelocity(at) + m.gravity * dt;
-  float invMf = sharedInverseMass(car, shared, at, f);
   float invMs = sharedInverseMass(car, shared, at, side);
+  // Forwards a braked or driven wheel shares the work with the other such wheels only.
+  if (c.brakeTorque > 0 || c.motorTorque != 0) shared.wheelsOnCar = std::max(1, m.tractionWheelsOnCar);
+  float invMf = sharedInverseMass(car, shared, at, f);
   if (hit.ground) {
     vRel -= hit.ground->pointVelocity(hit.point);
     invMf += hit.ground->inverseMassAt(hit.point, f);
@@ -190,7 +218,8 @@ void WheelModel::tyre(const WheelSettings& s, const WheelControls& c, const Whee
   const float inertia = inertiaOf(s);
   const float r = s.radius;
   const float denom = inertia + s.tuning.rollingDamping * dt;
-  const float brakeStep = std::max(0.f, c.brakeTorque) * dt / denom;
+  const float holdTorque = std::max(0.f, c.brakeTorque) + s.tuning.rollingResistance * load * r;  // N*m, Coulomb
+  const float brakeStep = holdTorque * dt / denom;
   const float spinMomentum = inertia * state_.angularVelocity + c.motorTorque * dt;
   auto omegaAfter = [&](float j) { return towardsZero((spinMomentum - j * r) / denom, brakeStep); };
   auto slipSpeed = [&](float j) { return omegaAfter(j) * r - vf - j * invMf; };

@@ -8,10 +8,21 @@
 // Suspension. compression x = ray length - hit distance (0 = fully extended). The strut
 //   force along the car's up axis is
 //       F = sprungWeight + spring * (x - targetPosition * suspensionDistance) + damper * dx/dt
-//   never pulling (F >= 0). sprungWeight is the wheel's share of the car's weight, so a car
-//   at rest rides at targetPosition of its travel whatever the spring rate (air suspension
-//   changes suspensionDistance and the car rises or sinks with it). Past full compression a
-//   stiff bump stop takes over. F is the wheel's load L.
+//   never pulling (F >= 0). sprungWeight is the wheel's share of the car's weight (see "Load
+//   share"), so a car at rest rides level at targetPosition of its travel whatever the spring
+//   rate (air suspension changes suspensionDistance and the car rises or sinks with it). Past
+//   full compression a stiff bump stop takes over. F is the wheel's load L.
+//
+// Load share. The wheels' resting contacts carry the weight so that their loads balance it
+//   about the centre of mass: with d_i the contact's offset from the contacts' mean and c the
+//   centre of mass's offset from it (both in the car's ground plane, the car's x and z), the
+//   share of wheel i among n is
+//       w_i = (1 + d_i . M^-1 c) / n,    M = (1/n) sum d_j d_j^T   (2x2)
+//   the least-squares plane through the contacts: the shares add up to 1 and their moments to
+//   c, so a car whose centre of mass sits off the middle neither pitches nor rolls at rest.
+//   On four wheels in a rectangle this is the usual axle split, front = 1/2 + c_z / wheelbase.
+//   Were every wheel to carry 1/n instead, the car would lean towards the heavy end and the
+//   struts, tilted with it, would push it along. Contacts in a line (M singular) share alike.
 //
 // Slips. With ground-relative velocity at the contact split into v_f (along the wheel's
 //   forward axis, projected on the ground) and v_s (sideways):
@@ -29,11 +40,14 @@
 //   that is consistent with its own force: s* = slip(after applying curve(s*) * L * dt).
 //   Where both a gripping root (|s*| below the extremum) and a spinning root exist, the
 //   gripping one is taken: a wheel only spins or slides once the demand exceeds peak grip.
-//   The wheel spin includes motor torque, brake torque (Coulomb: it can hold the wheel at
-//   omega = 0) and a small rolling damping. Because the force follows the end-of-step
-//   slip, a car at rest settles with no jitter and, with the low floor, a braked car on a
-//   slope creeps by less than a millimetre a second. The ground speeds include the gravity
-//   the car will gain in this step, so the tyres hold against it in the same step.
+//   The wheel spin includes motor torque, brake torque and rolling resistance (both Coulomb:
+//   they can hold the wheel at omega = 0) and a small rolling damping. Rolling resistance is
+//   rollingResistance * L * r, the tyre's own loss: it slows a car coasting in neutral and
+//   stops the last centimetres a second that landing or settling on the springs leaves, which
+//   a free-spinning wheel would otherwise roll on for ever. Because the force follows the
+//   end-of-step slip, a car at rest settles with no jitter and, with the low floor, a braked
+//   car on a slope creeps by less than a millimetre a second. The ground speeds include the
+//   gravity the car will gain in this step, so the tyres hold against it in the same step.
 //
 // Sharing the car. All wheels of a car read the car's velocity from before any of them
 //   pushed (their impulses are summed and applied together), and each solves as if all
@@ -41,7 +55,14 @@
 //   its contact is then n * (1/m + (r x d) . I^-1 (r_mean x d)) per unit impulse (never
 //   less than its own push alone would give). So the wheels together remove at most the
 //   whole slip in a step, share the work by their own curves instead of in the order they
-//   were stepped, and a car held on a slope does not creep.
+//   were stepped, and a car held on a slope does not creep. Forwards only the braked or
+//   driven wheels (tractionWheelsOnCar of them) do that work: a free-rolling wheel's spin
+//   gives way, so it passes hardly any forward force. A braked or driven wheel therefore
+//   shares the forward slip with the other braked or driven wheels only; were it to count
+//   the free ones too, a car held by its front brakes alone would remove half the slip a
+//   step and creep down a slope by about a step's worth of gravity. A free-rolling wheel
+//   still solves as one of all wheelsOnCar (when no wheel is braked or driven they share
+//   the rolling resistance alike).
 //
 // Where the tyre pushes. The tyre forces act above the contact, forceHeight of the way up to
 //   the centre of mass's height (the slips are read at that point too). A push at the
@@ -85,6 +106,8 @@ struct WheelTuning {
   float lowSpeedFloor = 0.05f;      // m/s, slips divide by at least this ground speed
   float bumpStopStiffness = 10.f;   // x spring, past full compression
   float rollingDamping = 0.25f;     // N*m per rad/s on the wheel's spin
+  float rollingResistance = 0.012f;  // torque against the spin, per N of load and m of radius
+                                     // (a road tyre's 0.01-0.015: 1.2% of the weight)
   float maxLoadFactor = 4.f;        // x sprung weight: the friction load is capped at this
   float minNormalCosine = 0.2f;     // contacts steeper than this against the car's up are ignored
   float forceHeight = 0.8f;         // tyre forces act this far from the contact up towards the
@@ -147,11 +170,25 @@ struct WheelMount {
   vec3 origin{0};      // top of the suspension travel
   vec3 up{0, 1, 0};    // the car's up axis
   vec3 forward{0, 0, 1};
-  float sprungMass = 0;  // kg, the wheel's share of the car's mass
+  float sprungMass = 0;  // kg, the wheel's share of the car's mass (see "Load share")
   vec3 gravity{0, -9.81f, 0};  // m/s^2 acting on the car this step
   int wheelsOnCar = 1;   // wheels that push on the car in the same step
+  int tractionWheelsOnCar = 1;  // of those, the ones braked or driven this step (at least 1)
   vec3 wheelsCentre{0};  // mean contact point of the car's wheels (world)
   vec3 centreOfMass{0};  // the car's (world)
+};
+
+/// Where a car's wheels touch the ground at rest, summed in the car's own space (x right,
+/// z forward): enough to share the car's weight among them (see "Load share").
+struct WheelLayout {
+  int count = 0;
+  vec3 sum{0};                        // m, of the resting contact points
+  float xx = 0, xz = 0, zz = 0;       // m^2, sums of the products of their x and z
+  int traction = 0;                   // of the wheels, those braked or driven this step
+
+  void add(vec3 contact, bool brakedOrDriven);
+  /// Wheel's share of the car's weight for its resting contact (car space), in [0, 1].
+  float loadShare(vec3 contact, vec3 centreOfMass) const;
 };
 
 /// Results of the step: what the wheel reports.

@@ -27,6 +27,7 @@ struct CarSpec {
   float wheelbase = 2.6f;  // m
   float track = 1.6f;      // m
   float mountHeight = 0.5f;  // m above the car's origin
+  vec3 centreOfMass{0, 0.45f, 0};  // m, in the car's space; the wheels sit about z = 0
 };
 
 struct TestCar {
@@ -58,7 +59,7 @@ inline TestCar buildCar(World& world, vec3 position, quat rotation = quat(1, 0, 
   shell.addComponent<BoxCollider>().setSize({1.8f, 0.6f, 4.2f});
   car.body = &root.addComponent<RigidBody>();
   car.body->setMass(spec.mass);
-  car.body->setCenterOfMass({0, 0.45f, 0});
+  car.body->setCenterOfMass(spec.centreOfMass);
   const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
     SceneObject& w = root.createChild(names[i]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tests/physics/physics_rig.h"
 
@@ -30,6 +31,45 @@ TEST(WheelFriction, CurveRisesToTheExtremumFallsToTheAsymptoteAndStaysFlat) {
   }
   WheelFrictionCurve rising{0.2f, 1, 0.5f, 1.5f, 1};
   EXPECT_FLOAT_EQ(rising.peak(), 1.5f);
+}
+
+TEST(WheelLoad, SharesBalanceTheWeightAboutTheCentreOfMass) {
+  struct Case {
+    const char* what;
+    std::vector<vec3> contacts;
+    vec3 centreOfMass;
+    std::vector<float> shares;
+  };
+  const float halfTrack = 0.8f, halfBase = 1.3f;  // the test car's contacts
+  const std::vector<vec3> rectangle = {
+      {-halfTrack, 0, halfBase}, {halfTrack, 0, halfBase}, {-halfTrack, 0, -halfBase}, {halfTrack, 0, -halfBase}};
+  const Case cases[] = {
+      {"centred", rectangle, {0, 0.45f, 0}, {0.25f, 0.25f, 0.25f, 0.25f}},
+      // front axle = 1/2 + 0.3 / 2.6, split alike left and right
+      {"forward", rectangle, {0, 0.45f, 0.3f}, {0.3077f, 0.3077f, 0.1923f, 0.1923f}},
+      // and the right side 1/2 + 0.2 / 1.6 on top
+      {"forward and right", rectangle, {0.2f, 0.45f, 0.3f}, {0.2452f, 0.3702f, 0.1298f, 0.2548f}},
+      {"one axle: no moment along the line", {{-halfTrack, 0, 0}, {halfTrack, 0, 0}}, {0, 0, 0.3f}, {0.5f, 0.5f}},
+      {"a single wheel carries it all", {{0, 0, 0}}, {0, 0, 0.3f}, {1.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WheelLayout layout;
+    for (vec3 p : c.contacts) layout.add(p, false);
+    float total = 0;
+    vec3 moment(0);
+    for (std::size_t i = 0; i < c.contacts.size(); ++i) {
+      const float share = layout.loadShare(c.contacts[i], c.centreOfMass);
+      EXPECT_NEAR(share, c.shares[i], 1e-3f) << i;
+      total += share;
+      moment += share * c.contacts[i];
+    }
+    EXPECT_NEAR(total, 1, 1e-4f);
+    if (c.contacts.size() == 4) {  // the loads' centre is under the centre of mass
+      EXPECT_NEAR(moment.x, c.centreOfMass.x, 1e-4f);
+      EXPECT_NEAR(moment.z, c.centreOfMass.z, 1e-4f);
+    }
+  }
 }
 
 /// A car settled on flat ground; the helpers drive it as a test driver would.
@@ -157,6 +197,47 @@ TEST(WheelSlope, StandsOnATenPercentSlopeWithTheFootBrakeHeld) {
     s.run(10);
     EXPECT_LT(glm::distance(car.root->transform().position(), start), 0.1f);
     s.world.destroyImmediate(*car.root);
+  }
+}
+
+TEST(WheelSlope, FrontBrakesAloneHoldTheCarOnATenPercentSlope) {
+  PhysicsScene s;
+  const quat tilt = angleAxis(-std::atan(0.1f) * kRad2Deg, kRight);  // rises towards +Z
+  s.addGround(500, tilt);
+  for (float heading : {0.f, 180.f}) {  // nose up the slope, then down it
+    SCOPED_TRACE(heading);
+    TestCar car = test::buildCar(s.world, vec3(0), tilt * angleAxis(heading, kUp));
+    car.fl().brakeTorque = car.fr().brakeTorque = 3000;  // the rear wheels roll free
+    s.run(1);
+    const vec3 start = car.root->transform().position();
+    s.run(10);
+    EXPECT_LT(glm::distance(car.root->transform().position(), start), 0.1f);
+    s.world.destroyImmediate(*car.root);
+  }
+}
+
+TEST(WheelLoad, CarWithItsCentreOfMassOffTheMiddleStandsStillAndLevel) {
+  for (float comZ : {0.3f, -0.3f}) {  // towards the front axle, then the rear
+    SCOPED_TRACE(comZ);
+    PhysicsScene s;
+    s.addGround();
+    test::CarSpec spec;
+    spec.centreOfMass.z = comZ;
+    // Dropped from a little above the road: landing pitches the car and sets it rolling a
+    // few centimetres a second, which the tyres' rolling resistance must stop.
+    TestCar car = test::buildCar(s.world, {0, 0.3f, 0}, quat(1, 0, 0, 0), spec);
+    s.run(3);
+    const vec3 start = car.root->transform().position();
+    float pitch = 0;
+    s.run(10, [&] { pitch = std::max(pitch, std::fabs(std::asin(car.root->transform().forward().y)) * kRad2Deg); });
+    EXPECT_LT(glm::distance(car.root->transform().position(), start), 0.05f);
+    EXPECT_LT(pitch, 0.5f);  // the heavier axle carries more: the car does not nose down
+    // Each axle's load balances the weight about the centre of mass.
+    const float front = car.fl().state().suspensionForce + car.fr().state().suspensionForce;
+    const float rear = car.rl().state().suspensionForce + car.rr().state().suspensionForce;
+    const float weight = spec.mass * 9.81f;
+    EXPECT_NEAR(front + rear, weight, 0.02f * weight);
+    EXPECT_NEAR(front / weight, 0.5f + comZ / spec.wheelbase, 0.03f);
   }
 }
 
