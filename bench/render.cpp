@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -112,6 +114,18 @@ struct CityScene {
   }
 };
 
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 Window& benchWindow() {
   static std::unique_ptr<Window> w = [] {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -121,6 +135,17 @@ Window& benchWindow() {
     return std::make_unique<Window>(s);
   }();
   return *w;
+}
+
+// With $LANEWAY_BENCH_PICTURES naming a folder, keeps the frame and the minimap as PNG files,
+// to compare the picture before and after a change to the renderer.
+void savePictures(const Renderer& renderer, const RenderFrame& frame, int level) {
+  const char* dir = std::getenv("LANEWAY_BENCH_PICTURES");
+  if (!dir || !*dir) return;
+  std::string base = std::string(dir) + "/city_q" + std::to_string(level);
+  renderer.writePng(base + ".png");
+  for (const CameraView& c : frame.cameras)
+    if (c.target) writePng(renderer.capture(*c.target), base + "_minimap.png");
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -134,18 +159,23 @@ void BM_CityFrame(benchmark::State& state) {
   renderer.setQualityLevel(int(state.range(0)));
   renderer.render(city.frame);  // warm-up: GPU copies, targets, shader variants
   glFinish();
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = processCpuMs();
     renderer.render(city.frame);
     glFinish();  // the software rasteriser works behind the call: count its whole frame
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    cpu.push_back(processCpuMs() - c0);
   }
-  std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = median(ms);
+  // All threads' CPU time: the work a frame costs, which the load of other programs on the
+  // machine disturbs much less than the wall time does.
+  state.counters["cpu_ms"] = median(cpu);
   state.counters["meshes"] = double(city.frame.items.size());
   state.counters["draw_calls"] = renderer.stats().drawCalls;
   state.counters["triangles"] = double(renderer.stats().triangles);
+  savePictures(renderer, city.frame, int(state.range(0)));
   state.SetLabel(state.range(0) == 1 ? "Low" : state.range(0) == 2 ? "Medium" : "High");
 }
 BENCHMARK(BM_CityFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);

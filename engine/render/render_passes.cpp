@@ -166,7 +166,12 @@ void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
   glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
   // Both faces go into the map: thin ground decals and open strips still cast.
   glDisable(GL_CULL_FACE);
+  // The border texels stay at the far depth: lookups outside the map clamp onto them and
+  // read as lit, so the lit shader needs no bounds test.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(1, 1, shadowMap.size() - 2, shadowMap.size() - 2);
   drawBatches(batches, 0);
+  glDisable(GL_SCISSOR_TEST);
   glEnable(GL_CULL_FACE);
   shadowValid = true;
 }
@@ -244,28 +249,30 @@ int Renderer::Impl::collectBlobs(const RenderFrame& rf) {
   return int(instances.size()) - first;
 }
 
-void Renderer::Impl::setLitUniforms(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
+const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
   const RenderSettings& s = rf.settings;
   vec3 d = glm::normalize(s.lightDirection);
   float fogSpan = std::max(1e-3f, s.fogEnd - s.fogStart);
   bool shadows = shadowValid && quality.shadowMap;
-  glUseProgram(lit.id());
-  glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, &vp[0][0]);
-  glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-  glUniform3fv(litU.lightDirection, 1, &d[0]);
-  glUniform3fv(litU.lightColour, 1, &s.lightColour[0]);
-  glUniform3fv(litU.ambient, 1, &s.ambientColour[0]);
-  glUniform3fv(litU.cameraPosition, 1, &cam.position[0]);
+  const LitProgram& lit = !shadows ? litNoShadow : quality.shadowFilterTaps >= 4 ? litFourTaps : litOneTap;
+  const LitUniforms& u = lit.u;
+  glUseProgram(lit.program.id());
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp[0][0]);
+  glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+  glUniform3fv(u.lightDirection, 1, &d[0]);
+  glUniform3fv(u.lightColour, 1, &s.lightColour[0]);
+  glUniform3fv(u.ambient, 1, &s.ambientColour[0]);
+  glUniform3fv(u.cameraPosition, 1, &cam.position[0]);
   vec3 forward = cam.rotation * kForward;
-  glUniform3fv(litU.cameraForward, 1, &forward[0]);
-  glUniform3fv(litU.fogColour, 1, &s.fogColour[0]);
-  glUniform3f(litU.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
-  glUniform1f(litU.shadowMode, shadows ? float(quality.shadowFilterTaps) : 0.f);
-  glUniform1f(litU.shadowTexel, shadows ? 1.f / float(shadowMap.size()) : 0.f);
-  glUniform1f(litU.shadowBias, shadow.depthBias);
+  glUniform3fv(u.cameraForward, 1, &forward[0]);
+  glUniform3fv(u.fogColour, 1, &s.fogColour[0]);
+  glUniform3f(u.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
+  glUniform1f(u.shadowTexel, shadows ? 1.f / float(shadowMap.size()) : 0.f);
+  glUniform1f(u.shadowBias, shadow.depthBias);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap.texture() : 0);
-  glUniform1i(litU.shadowMap, 0);
+  glUniform1i(u.shadowMap, 0);
+  return lit;
 }
 
 void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GLuint fbo, int tw, int th) {
@@ -291,7 +298,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   int lineFirst = collectLines(rf, cam, lineStarts);
   uploadInstances();
 
-  setLitUniforms(rf, cam, vp);
+  const LitProgram& lit = useLit(rf, cam, vp);
   glDisable(GL_BLEND);
   drawBatches(opaque, 0);
 
@@ -305,7 +312,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
     glUniformMatrix4fv(blobViewProjection, 1, GL_FALSE, &vp[0][0]);
     glUniform1f(blobStrength, shadow.blobStrength);
     drawBatches({{blobDisc.get(), blobFirst, blobCount}}, 0);
-    glUseProgram(lit.id());
+    glUseProgram(lit.program.id());
   }
   if (!lineStarts.empty()) {
     glDisable(GL_CULL_FACE);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -19,15 +20,23 @@ constexpr int kBlobSegments = 16;
 constexpr long long kUnusedFrames = 120;  // GPU copies not drawn for this long are dropped
 }  // namespace
 
+bool LitProgram::build(int shadowTaps) {
+  std::string fragment = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + shaders::kLitFragment;
+  program = gl::Program(shaders::kLitVertex, fragment.c_str(), "lit");
+  if (!program.ok()) return false;
+  const gl::Program& p = program;
+  u = {p.uniform("uViewProjection"), p.uniform("uLightViewProjection"), p.uniform("uLightDirection"),
+       p.uniform("uLightColour"),    p.uniform("uAmbient"),             p.uniform("uCameraPosition"),
+       p.uniform("uCameraForward"),  p.uniform("uFogColour"),           p.uniform("uFog"),
+       p.uniform("uShadowTexel"),    p.uniform("uShadowBias"),          p.uniform("uShadowMap")};
+  return true;
+}
+
 bool Renderer::Impl::init() {
-  lit = gl::Program(shaders::kLitVertex, shaders::kLitFragment, "lit");
   depth = gl::Program(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
   blob = gl::Program(shaders::kBlobVertex, shaders::kBlobFragment, "blob");
-  if (!lit.ok() || !depth.ok() || !blob.ok()) return false;
-  litU = {lit.uniform("uViewProjection"), lit.uniform("uLightViewProjection"), lit.uniform("uLightDirection"),
-          lit.uniform("uLightColour"),    lit.uniform("uAmbient"),             lit.uniform("uCameraPosition"),
-          lit.uniform("uCameraForward"),  lit.uniform("uFogColour"),      lit.uniform("uFog"),                 lit.uniform("uShadowMode"),
-          lit.uniform("uShadowTexel"),    lit.uniform("uShadowBias"),          lit.uniform("uShadowMap")};
+  if (!litNoShadow.build(0) || !litOneTap.build(1) || !litFourTaps.build(4) || !depth.ok() || !blob.ok())
+    return false;
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");
   blobStrength = blob.uniform("uStrength");

@@ -32,7 +32,14 @@ struct Instance {
 
 struct LitUniforms {
   GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, cameraPosition,
-      cameraForward, fogColour, fog, shadowMode, shadowTexel, shadowBias, shadowMap;
+      cameraForward, fogColour, fog, shadowTexel, shadowBias, shadowMap;
+};
+
+/// The lit program built for one shadow filter (0: no map, 1 or 4 taps).
+struct LitProgram {
+  gl::Program program;
+  LitUniforms u{};
+  bool build(int shadowTaps);
 };
 
 /// A run of instances drawn with one call.
@@ -49,8 +56,8 @@ struct Renderer::Impl {
   ShadowSettings shadow;
   bool ready = false;
 
-  gl::Program lit, depth, blob;
-  LitUniforms litU{};
+  LitProgram litNoShadow, litOneTap, litFourTaps;
+  gl::Program depth, blob;
   GLint depthViewProjection = -1, blobViewProjection = -1, blobStrength = -1;
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
@@ -91,7 +98,8 @@ struct Renderer::Impl {
                       std::vector<Batch>& opaque, std::vector<Batch>& transparent);
   int collectBlobs(const RenderFrame& frame);
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
-  void setLitUniforms(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
+  /// The lit program for this frame's shadows, made current with the camera's uniforms.
+  const LitProgram& useLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
   void resolveToFinal();
   void dropUnused();
 };

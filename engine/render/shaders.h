@@ -50,6 +50,14 @@ void main() {
 }
 )";
 
+// The fragment stage comes in variants by SHADOW_TAPS (0: no shadow map, 1: one filtered
+// tap, 4: four taps), defined before the body (litFragmentSource), so no pixel pays for a
+// filter its quality level does not use.
+//
+// Every pixel samples the map and a mix keeps what applies: on a software rasteriser a branch
+// that differs between neighbouring pixels costs more than the sample itself (measured: about a
+// third of a Medium frame). Outside the map the sample reads the map's one-texel border, which
+// the shadow pass keeps at the far depth, so those pixels come out lit.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vDirect;
@@ -58,23 +66,26 @@ in float vViewDepth;
 in float vAlpha;
 uniform vec3 uFogColour;
 uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
-uniform float uShadowMode;    // 0 none, 1 one tap, 4 four taps
 uniform float uShadowTexel;   // 1 / shadow map size
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColour;
 
-float shadowFactor() {
+float lightShare() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#elif SHADOW_TAPS == 1
+  return mix(1.0, texture(uShadowMap, vShadow.xyz), vShadow.w);
+#else
   vec3 p = vShadow.xyz;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  if (uShadowMode < 2.0) return texture(uShadowMap, p);
   float o = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
-                 texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
+  float s = 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
+                    texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
+  return mix(1.0, s, vShadow.w);
+#endif
 }
 
 void main() {
-  float lit = (uShadowMode > 0.5 && vShadow.w > 0.5) ? shadowFactor() : 1.0;
-  vec3 colour = vAmbient + vDirect * lit;
+  vec3 colour = vAmbient + vDirect * lightShare();
   float fog = clamp((vViewDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   fragColour = vec4(mix(colour, uFogColour, fog), vAlpha);
 }
