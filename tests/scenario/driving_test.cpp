@@ -388,6 +388,52 @@ TEST(DrivingAuthoredCars, EachStockCarPullsAwayReachesItsTopSpeedAndStandsStill)
   }
 }
 
+/// Largest rear sideways slip of a car in a steady turn at 60 km/h whose steer angle asks for
+/// `lateralG` of sideways grip (on a wheelbase L at speed v: tan(steer) = L * a / v^2), once the
+/// turn goes on for 1.5 s with or without the handbrake pulled.
+float rearSlipInATurnAsking(const TestCarNumbers& numbers, float lateralG, bool handbrake) {
+  constexpr float kSpeed = 60 / 3.6f;  // m/s
+  DrivingScene d(numbers);
+  d.play.seconds(0.5);
+  d.pedals().SetValue(1);
+  EXPECT_TRUE(d.driveUntil([&] { return d.kmh() > kSpeed * 3.6f; }, 30));
+  d.pedals().SetValue(0);
+  d.wheel().hold(true);
+  // The wheel turns the front wheels in proportion, narrowed with speed: scale a first try.
+  const float probe = 0.3f * d.wheel().MaxAngle;
+  d.wheel().setAngle(probe);
+  d.play.frames(1);
+  const float steer = std::atan(numbers.wheelbase * lateralG * 9.81f / (kSpeed * kSpeed)) * lw::kRad2Deg;
+  d.wheel().setAngle(std::min(d.wheel().MaxAngle, probe * steer / d.car->wheels.getSteerAngle()));
+  d.play.seconds(1);
+  d.car->hooks.handbrakeButton = [handbrake] { return handbrake; };
+  float largest = 0;
+  for (int i = 0; i < 90; ++i) {
+    d.play.frames(1);
+    for (int w : {2, 3}) {
+      lw::WheelHit hit;
+      if (d.wheelAt(w).getGroundHit(hit)) largest = std::max(largest, std::abs(hit.sidewaysSlip));
+    }
+  }
+  return largest;
+}
+
+/// The handbrake swaps the sideways grip for its own lower values: every stock car's authored
+/// grip must lie well above them, so that a fast turn at the limit of the authored grip, which
+/// the car holds, becomes a slide of the tail once the handbrake is pulled.
+TEST(DrivingAuthoredCars, EachStockCarHoldsAFastTurnAndSlidesItsRearOnTheHandbrake) {
+  const Catalogue catalogue = loadCatalogue();
+  ASSERT_TRUE(catalogue.ok());
+  for (const CarData& car : catalogue.cars) {
+    SCOPED_TRACE(car.carId);
+    const TestCarNumbers numbers = TestCarNumbers::fromCatalogue(car);
+    const lw::WheelFrictionCurve& grip = car.wheel.sidewaysFriction;
+    EXPECT_LT(rearSlipInATurnAsking(numbers, grip.extremumValue, false), 0.25f);
+    EXPECT_GT(rearSlipInATurnAsking(numbers, grip.extremumValue, true), 0.35f)
+        << "sideways grip " << grip.extremumValue << " / " << grip.asymptoteValue;
+  }
+}
+
 }  // namespace
 }  // namespace laneway
 
