@@ -54,11 +54,11 @@ void Renderer::Impl::bindInstances(GLuint vao, int first) {
 void Renderer::Impl::drawBatches(const std::vector<Batch>& list, GLint /*mode*/) {
   for (const Batch& b : list) {
     GpuMesh& g = gpuMesh(*b.mesh);
-    if (!g.vertexCount) continue;
+    if (!g.indexCount) continue;
     bindInstances(g.vao.id(), b.first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, g.vertexCount, b.count);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, b.count);
     ++stats.drawCalls;
-    stats.triangles += (long long)(g.vertexCount / 3) * b.count;
+    stats.triangles += (long long)(g.indexCount / 3) * b.count;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 #include <cmath>
 #include <string>
 
@@ -118,21 +120,65 @@ void Renderer::Impl::ensureTargets() {
   if (quality.shadowMap && shadowMap.size() != quality.shadowMapSize) shadowMap.create(quality.shadowMapSize);
 }
 
+namespace {
+/// The mesh's triangle list as unique vertices and indices; a vertex is shared only where
+/// position and normal are both equal, so flat faces stay flat.
+struct IndexedMesh {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+};
+
+IndexedMesh indexMesh(const std::vector<MeshVertex>& list) {
+  struct Key {
+    std::array<float, 6> v;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = 0;
+      for (float f : k.v) h = h * 1000003u ^ std::hash<float>()(f);
+      return h;
+    }
+  };
+  IndexedMesh out;
+  out.indices.reserve(list.size());
+  std::unordered_map<Key, uint32_t, Hash> seen;
+  for (const MeshVertex& v : list) {
+    Key k{{v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z}};
+    auto [it, added] = seen.try_emplace(k, uint32_t(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    out.indices.push_back(it->second);
+  }
+  return out;
+}
+}  // namespace
+
 GpuMesh& Renderer::Impl::gpuMesh(const Mesh& mesh) {
   GpuMesh& g = meshes[mesh.id()];
   g.lastFrame = frame;
   if (g.vbo) return g;
+  IndexedMesh m = indexMesh(mesh.vertices());
   g.vbo = gl::makeBuffer();
+  g.ibo = gl::makeBuffer();
   g.vao = gl::makeVertexArray();
-  g.vertexCount = int(mesh.vertices().size());
+  g.indexCount = int(m.indices.size());
   glBindVertexArray(g.vao.id());
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo.id());
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices().size() * sizeof(MeshVertex)), mesh.vertices().data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(vec3)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.id());  // recorded in the vertex array
+  if (m.vertices.size() <= 0xffff) {
+    std::vector<uint16_t> small(m.indices.begin(), m.indices.end());
+    g.indexType = GL_UNSIGNED_SHORT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(small.size() * sizeof(uint16_t)), small.data(), GL_STATIC_DRAW);
+  } else {
+    g.indexType = GL_UNSIGNED_INT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                 GL_STATIC_DRAW);
+  }
   glBindVertexArray(0);
   return g;
 }

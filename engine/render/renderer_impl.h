@@ -12,9 +12,12 @@ namespace lw {
 
 class UiRenderer;
 
+/// A mesh's GPU copy, indexed: the corners a flat face shares are stored once, so the
+/// vertex stage (one thread on a software rasteriser) shades a box's 24 corners, not 36.
 struct GpuMesh {
-  gl::Object vao, vbo;
-  int vertexCount = 0;
+  gl::Object vao, vbo, ibo;
+  int indexCount = 0;
+  GLenum indexType = GL_UNSIGNED_SHORT;
   long long lastFrame = 0;
 };
 
