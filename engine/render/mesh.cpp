@@ -33,6 +33,7 @@ Mesh::Mesh(std::vector<vec3> trianglePositions) : Mesh() { setTriangles(std::mov
 
 void Mesh::setTriangles(std::vector<vec3> tri) {
   id_ = nextMeshId();
+  setCoarse(nullptr, 0);  // a stand-in for the old shape would draw the wrong thing
   tri.resize(tri.size() / 3 * 3);
   vertices_.clear();
   vertices_.reserve(tri.size());
@@ -64,8 +65,13 @@ std::shared_ptr<Mesh> Mesh::box(vec3 size) {
   return std::make_shared<Mesh>(std::move(t));
 }
 
-std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
-  segments = std::max(3, segments);
+void Mesh::setCoarse(std::shared_ptr<Mesh> coarse, float widthPixels) {
+  coarse_ = std::move(coarse);
+  coarsePixels_ = coarse_ ? widthPixels : 0;
+}
+
+namespace {
+std::vector<vec3> cylinderTriangles(float radius, float height, int segments) {
   float hy = height * 0.5f;
   std::vector<vec3> t;
   auto rim = [&](int i, float y) {
@@ -78,7 +84,17 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
     t.insert(t.end(), {vec3(0, hy, 0), t0, t1});
     t.insert(t.end(), {vec3(0, -hy, 0), b1, b0});
   }
-  return std::make_shared<Mesh>(std::move(t));
+  return t;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
+  segments = std::max(3, segments);
+  auto mesh = std::make_shared<Mesh>(cylinderTriangles(radius, height, segments));
+  int coarse = std::max(kCoarseMinSegments, segments / 2);
+  if (coarse < segments)
+    mesh->setCoarse(std::make_shared<Mesh>(cylinderTriangles(radius, height, coarse)), kCoarseWidthPixels);
+  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::plane(vec2 size, int cells) {

@@ -26,6 +26,8 @@ struct MeshVertex {
 
 class Mesh {
  public:
+  static constexpr int kCoarseMinSegments = 3;     // a coarse cylinder keeps at least this many sides
+  static constexpr float kCoarseWidthPixels = 4.f;  // cylinders drawn narrower than this go coarse
   Mesh();
   /// Takes triangles (three vertices each); normals are recomputed per face.
   explicit Mesh(std::vector<vec3> trianglePositions);
@@ -37,10 +39,18 @@ class Mesh {
   uint64_t id() const { return id_; }
   void setTriangles(std::vector<vec3> trianglePositions);
 
+  /// A coarser stand-in the renderer draws instead while the mesh's drawn width (the middle
+  /// side of its world bounds, a cylinder's diameter) covers fewer than `widthPixels` pixels:
+  /// far away the extra facets fall inside a pixel or two and only cost vertices.
+  void setCoarse(std::shared_ptr<Mesh> coarse, float widthPixels);
+  const Mesh* coarse() const { return coarse_.get(); }
+  float coarseBelowPixels() const { return coarsePixels_; }
+
   // Builders. Each returns a new mesh; sizes in metres, centred on the origin unless said.
   /// A box of the given size.
   static std::shared_ptr<Mesh> box(vec3 size = vec3(1));
-  /// A cylinder along the Y axis with `segments` sides, capped at both ends.
+  /// A cylinder along the Y axis with `segments` sides, capped at both ends. With more than
+  /// kCoarseMinSegments sides it carries a coarse stand-in with half as many (setCoarse).
   static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1, int segments = 12);
   /// A flat plane on y = 0 facing up, `size` along X and Z, split in `cells` quads a side.
   static std::shared_ptr<Mesh> plane(vec2 size = vec2(10), int cells = 1);
@@ -52,6 +62,8 @@ class Mesh {
   std::vector<MeshVertex> vertices_;
   Bounds bounds_;
   uint64_t id_;
+  std::shared_ptr<Mesh> coarse_;
+  float coarsePixels_ = 0;
 };
 
 }  // namespace lw

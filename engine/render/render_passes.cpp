@@ -6,13 +6,27 @@
 
 #include "engine/render/renderer_impl.h"
 
+#include <cstdlib>
+#include <cstdio>
+#include <map>
 namespace lw {
+static bool X(const char* n) { return std::getenv(n) != nullptr; }
 namespace {
 constexpr float kShadowDepthRange = 300.f;  // m either side of the shadow centre along the light
 constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, blobs)
 constexpr GLfloat kDecalOffsetUnits = -4.f;
 
 bool isScreen(const CameraView& c) { return !c.target; }
+
+// The mesh to draw for an item seen at `pixelsPerMetre`: its coarse stand-in while the item's
+// drawn width (the middle side of its bounds) covers too few pixels for the finer facets to show.
+const Mesh* meshAtScale(const DrawItem& it, float pixelsPerMetre) {
+  const Mesh* coarse = it.mesh->coarse();
+  if (!coarse) return it.mesh;
+  vec3 s = it.worldBounds.size();
+  float middle = std::max(std::min(s.x, s.y), std::min(std::max(s.x, s.y), s.z));
+  return middle * pixelsPerMetre < it.mesh->coarseBelowPixels() ? coarse : it.mesh;
+}
 
 std::vector<const CameraView*> drawOrder(const RenderFrame& frame) {
   std::vector<const CameraView*> order;
@@ -86,15 +100,17 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   std::vector<const CameraView*> order = drawOrder(rf);
   for (const CameraView* c : order)
     if (isScreen(*c)) {
-      if (quality.shadowMap) shadowPass(rf, *c);
+      if (quality.shadowMap && !X("LWX_NOSHADOW")) shadowPass(rf, *c);
       break;
     }
   for (const CameraView* c : order) {
     if (c->target) {
+      if (X("LWX_NOMAP")) continue;
       gl::Target* t = gpuTexture(*c->target);
       if (t) cameraPass(rf, *c, t->fbo(), t->width(), t->height());
     } else {
       const gl::Target& t = scene.fbo() ? scene : final;
+      if (X("LWX_NOMAIN")) continue;
       cameraPass(rf, *c, t.fbo(), t.width(), t.height());
     }
   }
@@ -148,13 +164,17 @@ void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
     const DrawItem& it = rf.items[std::size_t(i)];
     if (it.mesh && it.castShadows && it.colour.a >= 1 && frustum.intersects(it.worldBounds)) visible.push_back(i);
   }
+  float texelsPerMetre = float(shadowMap.size()) / (2 * radius);
+  chosen.assign(rf.items.size(), nullptr);
+  for (int i : visible) chosen[std::size_t(i)] = meshAtScale(rf.items[std::size_t(i)], texelsPerMetre);
   std::sort(visible.begin(), visible.end(), [&](int a, int b) {
-    uint64_t ma = rf.items[std::size_t(a)].mesh->id(), mb = rf.items[std::size_t(b)].mesh->id();
+    uint64_t ma = chosen[std::size_t(a)]->id(), mb = chosen[std::size_t(b)]->id();
     return ma != mb ? ma < mb : a < b;
   });
   for (int i : visible) {
     const DrawItem& it = rf.items[std::size_t(i)];
-    if (batches.empty() || batches.back().mesh != it.mesh) batches.push_back({it.mesh, int(instances.size()), 0});
+    const Mesh* m = chosen[std::size_t(i)];
+    if (batches.empty() || batches.back().mesh != m) batches.push_back({m, int(instances.size()), 0});
     ++batches.back().count;
     instances.push_back({it.world, it.colour, vec4(0)});
   }
@@ -177,7 +197,9 @@ void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
 }
 
 void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustum, const CameraView& cam,
-                                    std::vector<Batch>& opaque, std::vector<Batch>& transparent) {
+                                    float viewHeight, std::vector<Batch>& opaque, std::vector<Batch>& transparent) {
+  // Pixels a metre covers one metre ahead of a perspective camera.
+  float pixelsPerMetreAtOne = viewHeight / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
   visible.clear();
   std::vector<int> blended;
   for (int i = 0; i < int(rf.items.size()); ++i) {
@@ -196,9 +218,14 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   };
   std::vector<Key> keys;
   keys.reserve(visible.size());
+  chosen.assign(rf.items.size(), nullptr);
   for (int i : visible) {
     const DrawItem& it = rf.items[std::size_t(i)];
-    keys.push_back({it.mesh->id(), glm::distance(it.worldBounds.centre(), cam.position), i});
+    float distance = glm::distance(it.worldBounds.centre(), cam.position);
+    float perMetre = cam.orthographic ? viewHeight / (2 * cam.orthographicSize) : pixelsPerMetreAtOne / std::max(distance, cam.nearClip);
+    const Mesh* m = meshAtScale(it, perMetre);
+    chosen[std::size_t(i)] = m;
+    keys.push_back({m->id(), distance, i});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -209,11 +236,13 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   // Blended surfaces far to near, so nearer ones cover the farther.
   std::stable_sort(blended.begin(), blended.end(), [&](int a, int b) { return dist(a) > dist(b); });
   std::vector<float> batchSize;
+  for (int i : blended) chosen[std::size_t(i)] = rf.items[std::size_t(i)].mesh;
   auto append = [&](const std::vector<int>& list, std::vector<Batch>& out, bool measure) {
     for (int i : list) {
       const DrawItem& it = rf.items[std::size_t(i)];
-      if (out.empty() || out.back().mesh != it.mesh) {
-        out.push_back({it.mesh, int(instances.size()), 0});
+      const Mesh* m = chosen[std::size_t(i)];
+      if (out.empty() || out.back().mesh != m) {
+        out.push_back({m, int(instances.size()), 0});
         if (measure) batchSize.push_back(0);
       }
       ++out.back().count;
@@ -291,7 +320,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   Frustum frustum(vp);
   instances.clear();
   std::vector<Batch> opaque, transparent;
-  collectBatches(rf, frustum, cam, opaque, transparent);
+  collectBatches(rf, frustum, cam, float(vh), opaque, transparent);
   int blobFirst = int(instances.size());
   int blobCount = collectBlobs(rf);
   std::vector<int> lineStarts;
@@ -299,7 +328,13 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   uploadInstances();
 
   const LitProgram& lit = useLit(rf, cam, vp);
+  if (X("LWX_PRINT") && frame == 2) {
+    std::map<uint64_t, std::pair<int,int>> per;
+    for (auto& b : opaque) { per[b.mesh->id()].first += b.count; per[b.mesh->id()].second = int(b.mesh->triangleCount()); }
+    for (auto& [id, p] : per) fprintf(stderr, "cam %s mesh %llu: %d instances x %d tris\n", cam.target ? "map" : "main", (unsigned long long)id, p.first, p.second);
+  }
   glDisable(GL_BLEND);
+  if (X("LWX_DEPTHVS")) { glUseProgram(depth.id()); glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, &vp[0][0]); }
   drawBatches(opaque, 0);
 
   glEnable(GL_BLEND);

@@ -78,6 +78,7 @@ struct Renderer::Impl {
 
   // Per-camera scratch, kept to avoid allocations every frame.
   std::vector<int> visible;
+  std::vector<const Mesh*> chosen;  // per item: the mesh drawn this pass (itself or its coarse stand-in)
   std::vector<Instance> instances;
   std::vector<Batch> batches;
   std::vector<MeshVertex> lineVertices;
@@ -97,7 +98,8 @@ struct Renderer::Impl {
   void renderFrame(const RenderFrame& frame);
   void shadowPass(const RenderFrame& frame, const CameraView& main);
   void cameraPass(const RenderFrame& frame, const CameraView& camera, GLuint fbo, int width, int height);
-  void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera,
+  /// Culls and groups the camera's items; `viewHeight` in pixels picks coarse stand-ins.
+  void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera, float viewHeight,
                       std::vector<Batch>& opaque, std::vector<Batch>& transparent);
   int collectBlobs(const RenderFrame& frame);
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
