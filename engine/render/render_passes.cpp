@@ -6,11 +6,7 @@
 
 #include "engine/render/renderer_impl.h"
 
-#include <cstdlib>
-#include <cstdio>
-#include <map>
 namespace lw {
-static bool X(const char* n) { return std::getenv(n) != nullptr; }
 namespace {
 constexpr float kShadowDepthRange = 300.f;  // m either side of the shadow centre along the light
 constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, blobs)
@@ -100,17 +96,15 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   std::vector<const CameraView*> order = drawOrder(rf);
   for (const CameraView* c : order)
     if (isScreen(*c)) {
-      if (quality.shadowMap && !X("LWX_NOSHADOW")) shadowPass(rf, *c);
+      if (quality.shadowMap) shadowPass(rf, *c);
       break;
     }
   for (const CameraView* c : order) {
     if (c->target) {
-      if (X("LWX_NOMAP")) continue;
       gl::Target* t = gpuTexture(*c->target);
       if (t) cameraPass(rf, *c, t->fbo(), t->width(), t->height());
     } else {
       const gl::Target& t = scene.fbo() ? scene : final;
-      if (X("LWX_NOMAIN")) continue;
       cameraPass(rf, *c, t.fbo(), t.width(), t.height());
     }
   }
@@ -328,13 +322,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   uploadInstances();
 
   const LitProgram& lit = useLit(rf, cam, vp);
-  if (X("LWX_PRINT") && frame == 2) {
-    std::map<uint64_t, std::pair<int,int>> per;
-    for (auto& b : opaque) { per[b.mesh->id()].first += b.count; per[b.mesh->id()].second = int(b.mesh->triangleCount()); }
-    for (auto& [id, p] : per) fprintf(stderr, "cam %s mesh %llu: %d instances x %d tris\n", cam.target ? "map" : "main", (unsigned long long)id, p.first, p.second);
-  }
   glDisable(GL_BLEND);
-  if (X("LWX_DEPTHVS")) { glUseProgram(depth.id()); glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, &vp[0][0]); }
   drawBatches(opaque, 0);
 
   glEnable(GL_BLEND);

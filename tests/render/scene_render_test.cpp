@@ -168,6 +168,52 @@ TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
   test::savePicture("instanced", r->capture());
 }
 
+TEST(SceneRender, AFarCylinderDrawsItsCoarseStandInANearOneItsOwnSides) {
+  auto r = test::makeRenderer(W, H, 1);  // Low: no shadow pass adding triangles
+  LW_NEED_GL(r);
+  auto post = Mesh::cylinder(0.5f, 3, 12);
+  ASSERT_NE(post->coarse(), nullptr);
+  auto drawAt = [&](float distance) {
+    TestScene s;
+    DrawItem& it = s.add(post, vec3(0, 0, distance), vec4(1, 0, 0, 1));
+    it.unlit = true;
+    it.castShadows = false;  // no blob
+    s.camera(vec3(0), vec3(0, 0, 1));
+    RgbImage img = s.draw(*r);
+    int red = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) red += img.at(x, y).r > 128;
+    return std::pair<long long, int>{r->stats().triangles, red};
+  };
+  auto [nearTriangles, nearRed] = drawAt(6);    // 1 m across: about 35 px
+  auto [farTriangles, farRed] = drawAt(120);  // under 2 px across
+  EXPECT_EQ(nearTriangles, 12 * 4);
+  EXPECT_EQ(farTriangles, 6 * 4);
+  EXPECT_GT(nearRed, 500);
+  EXPECT_GT(farRed, 0) << "the stand-in is drawn, not culled";
+}
+
+TEST(SceneRender, GroundBeyondTheShadowMapIsLitUnderACasterCoveringIt) {
+  // A roof over the whole ground: everything the shadow map covers is in its shadow, and ground
+  // the map does not reach must read as lit, not as the shadow at the map's edge.
+  auto r = test::makeRenderer(W, H, 2);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.frame.settings.lightDirection = glm::normalize(vec3(0.2f, -1, 0.1f));
+  s.add(s.ground, vec3(0, 0, 0), vec4(0.6f, 0.6f, 0.6f, 1), vec3(10, 1, 10)).castShadows = false;
+  DrawItem& roof = s.add(s.box, vec3(0, 40, 0), vec4(0.5f, 0.5f, 0.5f, 1), vec3(800, 0.5f, 800));
+  roof.receiveShadows = false;
+  CameraView& cam = s.camera(vec3(0, 3, -200), vec3(0, 0, -100));
+  RgbImage img = s.draw(*r);
+  test::savePicture("shadow_map_edge", img);
+  auto at = [&](vec3 p) {
+    glm::ivec2 px = project(cam, p, W, H);
+    return brightness(img.at(px.x, px.y));
+  };
+  float inside = at(vec3(0, 0, -180)), beyond = at(vec3(0, 0, -30));
+  EXPECT_LT(inside, beyond - 30) << "inside " << inside << " beyond " << beyond;
+}
+
 TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);

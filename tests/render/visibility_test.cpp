@@ -37,6 +37,18 @@ TEST(Meshes, EveryBuilderMakesClosedOutwardFacesWithTheRightBounds) {
   }
 }
 
+TEST(Meshes, CylinderCarriesACoarseStandInThatAnEditDrops) {
+  auto fine = Mesh::cylinder(1, 2, 12);
+  ASSERT_NE(fine->coarse(), nullptr);
+  EXPECT_EQ(fine->coarse()->triangleCount(), 6u * 4u) << "half the sides";
+  EXPECT_EQ(fine->coarse()->coarse(), nullptr);
+  EXPECT_GT(fine->coarseBelowPixels(), 0);
+  EXPECT_EQ(Mesh::cylinder(1, 2, 3)->coarse(), nullptr) << "a three-sided cylinder has nothing to drop";
+  EXPECT_EQ(Mesh::box()->coarse(), nullptr);
+  fine->setTriangles({vec3(0), kUp, kRight});
+  EXPECT_EQ(fine->coarse(), nullptr) << "the stand-in of the old shape no longer fits";
+}
+
 TEST(Meshes, RoadStripKeepsItsWidthAroundACorner) {
   // An L-shaped centre line: 10 m along +Z, then 10 m along +X, 4 m wide.
   auto road = Mesh::roadStrip({vec3(0), vec3(0, 0, 10), vec3(10, 0, 10)}, 4);
