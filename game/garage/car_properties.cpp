@@ -45,9 +45,8 @@ void saveSelection(const std::string& carId, const R& record) {
 
 CarProperties::CarProperties(const CarProperties& o)
     : lw::Behaviour<CarProperties>(o),
-      carId(o.carId), bodyMesh(o.bodyMesh), paintList(o.paintList), spoilerList(o.spoilerList),
-      roofList(o.roofList), rimList(o.rimList), engineList(o.engineList), brakeList(o.brakeList),
-      handlingList(o.handlingList), suspensionList(o.suspensionList), carMovement(o.carMovement),
+      CarPartLists(o),
+      carId(o.carId), bodyMesh(o.bodyMesh), carMovement(o.carMovement),
       activePaint(remap(o.paintList, paintList, o.activePaint)),
       activeSpoiler(remap(o.spoilerList, spoilerList, o.activeSpoiler)),
       activeRoof(remap(o.roofList, roofList, o.activeRoof)),

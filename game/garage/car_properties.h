@@ -20,21 +20,13 @@ namespace laneway {
 
 class CarMovement;
 
-class CarProperties : public lw::Behaviour<CarProperties> {
+/// A car's part lists (CarPartLists) and the parts fitted from them.
+class CarProperties : public lw::Behaviour<CarProperties>, public CarPartLists {
  public:
   using OptionalId = std::optional<std::string>;
 
   std::string carId = generatedRecordId();
   lw::Ref<lw::MeshRenderer> bodyMesh;  // the body whose material the paint colours
-  // The first record of each list is the stock part, the last the top upgrade.
-  std::vector<Paint> paintList;
-  std::vector<Spoiler> spoilerList;
-  std::vector<Roof> roofList;
-  std::vector<Rim> rimList;
-  std::vector<Engine> engineList;
-  std::vector<Brake> brakeList;
-  std::vector<Handling> handlingList;
-  std::vector<Suspension> suspensionList;
   lw::Ref<CarMovement> carMovement;
 
   // The records applied to the car model; point into the lists above.

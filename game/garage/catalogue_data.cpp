@@ -224,14 +224,7 @@ Catalogue loadCatalogue(const std::string& carsResource, const std::string& part
 
 void fillCarProperties(CarProperties& properties, const CarData& car) {
   properties.carId = car.carId;
-  properties.paintList = car.parts.paintList;
-  properties.spoilerList = car.parts.spoilerList;
-  properties.roofList = car.parts.roofList;
-  properties.rimList = car.parts.rimList;
-  properties.engineList = car.parts.engineList;
-  properties.brakeList = car.parts.brakeList;
-  properties.handlingList = car.parts.handlingList;
-  properties.suspensionList = car.parts.suspensionList;
+  static_cast<CarPartLists&>(properties) = car.parts;
 }
 
 std::vector<std::string> duplicateSavedIds(const std::vector<CarData>& cars, const std::vector<std::string>& otherIds) {

@@ -22,18 +22,6 @@ struct GaugeData {
   float maxAngle = 0;  // deg, sweep from 0 to full scale
 };
 
-/// The eight part lists of one car; the first record of each is the stock part.
-struct CarPartLists {
-  std::vector<Paint> paintList;
-  std::vector<Spoiler> spoilerList;
-  std::vector<Roof> roofList;
-  std::vector<Rim> rimList;
-  std::vector<Engine> engineList;
-  std::vector<Brake> brakeList;
-  std::vector<Handling> handlingList;
-  std::vector<Suspension> suspensionList;
-};
-
 struct CarData {
   std::string carId;                    // key of the car's purchase and part selections
   std::string name;                     // shown in the garage

@@ -91,4 +91,17 @@ struct Suspension : PartRecord<Suspension> {
   void setAirRearHeight(float metres) const;
 };
 
+/// The eight part lists of one car. The first record of each is the stock part, the last
+/// the top upgrade.
+struct CarPartLists {
+  std::vector<Paint> paintList;
+  std::vector<Spoiler> spoilerList;
+  std::vector<Roof> roofList;
+  std::vector<Rim> rimList;
+  std::vector<Engine> engineList;
+  std::vector<Brake> brakeList;
+  std::vector<Handling> handlingList;
+  std::vector<Suspension> suspensionList;
+};
+
 }  // namespace laneway
