@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vec.h"
+
 #include "engine/core/math.h"
 
 namespace lw {
 namespace {
 
-void expectNear(vec3 a, vec3 b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+void expectNear(vec3 a, vec3 b, float eps = 1e-3f) { test::expectNear(a, b, eps); }
 
 TEST(Math, EulerRoundTripsIntoZeroTo360) {
   const vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 90, 5}, {-30, -45, -60}, {80, 270, 180}, {0, 359.5f, 0}};

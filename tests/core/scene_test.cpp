@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vec.h"
+
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace lw {
 namespace {
 
-void expectNear(vec3 a, vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+void expectNear(vec3 a, vec3 b, float eps = 1e-4f) { test::expectNear(a, b, eps); }
 
 /// Records its lifecycle calls into a shared journal.
 struct Recorder : Behaviour<Recorder> {
