@@ -118,10 +118,11 @@ struct Prefs::Impl {
     return select && upsert && remove && removeAll ? SQLITE_OK : sqlite3_extended_errcode(db);
   }
 
-  // A header that reads but pages that do not: quick_check answers anything but "ok".
+  // A header that reads but pages that do not: quick_check answers anything but "ok" (one
+  // finding is enough to tell, and keeps the log line short).
   int quickCheck() {
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr);
     if (rc != SQLITE_OK) return rc;
     rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
