@@ -95,26 +95,29 @@ void readPaint(Fields& f, Paint& p) {
   f.read("color", p.color);
 }
 
+/// Id, price and the picture the panel shows.
+template <class R>
+void readPictured(Fields& f, R& part) {
+  readPartHead(f, part);
+  f.read("image", part.image);
+}
+
+template <class R>
+void readShown(Fields& f, R& part) {
+  readPictured(f, part);
+  f.read("model", part.model);
+}
+
 void readRim(Fields& f, Rim& r) {
-  readPartHead(f, r);
-  f.read("image", r.image);
-  f.read("model", r.model);
+  readShown(f, r);
   f.read("materialIndex", r.materialIndex);
   f.read("radius", r.radius);
   f.list("paints", [&](Fields& p) { readPaint(p, r.paints.emplace_back()); });
   if (r.radius <= 0) f.problems().error(f.where() + ".radius", "a wheel radius must be above 0");
 }
 
-template <class R>
-void readShown(Fields& f, R& part) {
-  readPartHead(f, part);
-  f.read("image", part.image);
-  f.read("model", part.model);
-}
-
 void readEngine(Fields& f, Engine& e) {
-  readPartHead(f, e);
-  f.read("image", e.image);
+  readPictured(f, e);
   f.read("torque", e.torque);
   f.object("gear", [&](Fields& g) { readGear(g, *e.gear); });
   if (e.torque <= 0) f.problems().error(f.where() + ".torque", "torque must be above 0");
@@ -122,14 +125,12 @@ void readEngine(Fields& f, Engine& e) {
 }
 
 void readBrake(Fields& f, Brake& b) {
-  readPartHead(f, b);
-  f.read("image", b.image);
+  readPictured(f, b);
   f.read("brakeForce", b.brakeForce);
 }
 
 void readHandling(Fields& f, Handling& h) {
-  readPartHead(f, h);
-  f.read("image", h.image);
+  readPictured(f, h);
   f.read("roadGrip", h.roadGrip);
 }
 

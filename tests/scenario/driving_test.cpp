@@ -116,6 +116,21 @@ TEST(Driving, SteerAngleNarrowsFromFullLockAtRestToAQuarterAtTopSpeed) {
   EXPECT_NEAR(d.car->wheels.getSteerAngle(), -7.5f, 0.05f);
 }
 
+/// Pulls the handbrake (or not) in the turn the car is in, and returns the largest rear
+/// sideways slip over the next 1.5 s.
+float largestRearSlipWithHandbrake(DrivingScene& d, bool handbrake) {
+  d.car->hooks.handbrakeButton = [handbrake] { return handbrake; };
+  float largest = 0;
+  for (int i = 0; i < 90; ++i) {
+    d.play.frames(1);
+    for (int w : {2, 3}) {
+      lw::WheelHit hit;
+      if (d.wheelAt(w).getGroundHit(hit)) largest = std::max(largest, std::abs(hit.sidewaysSlip));
+    }
+  }
+  return largest;
+}
+
 /// Largest rear sideways slip once a steady turn at 60 km/h goes on for 1.5 s, with or
 /// without the handbrake pulled.
 float rearSlipInATurn(bool handbrake) {
@@ -127,15 +142,7 @@ float rearSlipInATurn(bool handbrake) {
   d.wheel().hold(true);
   d.wheel().setAngle(0.3f * d.wheel().MaxAngle);  // about 1 g: the tyres hold it
   d.play.seconds(1);
-  d.car->hooks.handbrakeButton = [handbrake] { return handbrake; };
-  float largest = 0;
-  for (int i = 0; i < 90; ++i) {
-    d.play.frames(1);
-    for (int w : {2, 3}) {
-      lw::WheelHit hit;
-      if (d.wheelAt(w).getGroundHit(hit)) largest = std::max(largest, std::abs(hit.sidewaysSlip));
-    }
-  }
+  const float largest = largestRearSlipWithHandbrake(d, handbrake);
   EXPECT_EQ(d.car->wheels.handbrake, handbrake);
   return largest;
 }
@@ -406,16 +413,7 @@ float rearSlipInATurnAsking(const TestCarNumbers& numbers, float lateralG, bool 
   const float steer = std::atan(numbers.wheelbase * lateralG * 9.81f / (kSpeed * kSpeed)) * lw::kRad2Deg;
   d.wheel().setAngle(std::min(d.wheel().MaxAngle, probe * steer / d.car->wheels.getSteerAngle()));
   d.play.seconds(1);
-  d.car->hooks.handbrakeButton = [handbrake] { return handbrake; };
-  float largest = 0;
-  for (int i = 0; i < 90; ++i) {
-    d.play.frames(1);
-    for (int w : {2, 3}) {
-      lw::WheelHit hit;
-      if (d.wheelAt(w).getGroundHit(hit)) largest = std::max(largest, std::abs(hit.sidewaysSlip));
-    }
-  }
-  return largest;
+  return largestRearSlipWithHandbrake(d, handbrake);
 }
 
 /// The handbrake swaps the sideways grip for its own lower values: every stock car's authored
