@@ -19,6 +19,7 @@ struct Options {
   std::string dataDir;
   std::string assets;
   std::string screenshot;
+  std::string scene = "Start";
   uint64_t seed = 0;
   bool seeded = false;
 };
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", o.assets, "Folder of the game's assets");
   cli.add_option("--screenshot", o.screenshot, "Draw offscreen and write the last frame to this PNG");
   auto* seedOption = cli.add_option("--seed", o.seed, "Seed of the random source (a repeatable run)");
+  cli.add_option("--scene", o.scene, "Start in this scene instead of the start scene (e.g. TestDrive)");
   CLI11_PARSE(cli, argc, argv);
   o.seeded = seedOption->count() > 0;
 
@@ -63,7 +65,11 @@ int main(int argc, char** argv) {
   lw::Engine engine(settings, makePlatform(o, desktop));
   engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
   laneway::registerScenes(engine.world());
-  engine.world().loadSceneNow("Start");
+  if (!engine.world().hasScene(o.scene)) {
+    lw::Log::line("No scene named " + o.scene + "; starting the start scene");
+    o.scene = "Start";
+  }
+  engine.world().loadSceneNow(o.scene);
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 1;
   engine.run(o.frames);
   if (!o.screenshot.empty()) {
