@@ -9,6 +9,7 @@
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/platform/desktop_paths.h"
 #include "game/scenes/scenes.h"
 
 namespace {
@@ -53,9 +54,14 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
   o.seeded = seedOption->count() > 0;
 
-  if (!o.assets.empty()) lw::Resources::setRoot(o.assets);
+  // An installed game finds its assets beside its binary; the build folder's layout (and
+  // $LANEWAY_ASSETS) still work where there is none.
+  if (!o.assets.empty())
+    lw::Resources::setRoot(o.assets);
+  else if (!std::getenv("LANEWAY_ASSETS"))
+    if (std::string installed = lw::installedAssetsDir(); !installed.empty()) lw::Resources::setRoot(installed);
   lw::EngineSettings settings;
-  settings.dataDir = o.dataDir.empty() ? lw::defaultDataDir() : o.dataDir;
+  settings.dataDir = o.dataDir.empty() ? lw::desktopDataDir() : o.dataDir;
   settings.seeded = o.seeded;
   settings.seed = o.seed;
   // A window plays through the system's sound output; headless runs and pictures stay silent.
@@ -63,6 +69,7 @@ int main(int argc, char** argv) {
 
   lw::DesktopPlatform* desktop = nullptr;
   lw::Engine engine(settings, makePlatform(o, desktop));
+  lw::Log::line("Assets: " + lw::Resources::root());
   engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
   laneway::registerScenes(engine.world());
   if (!engine.world().hasScene(o.scene)) {

@@ -23,18 +23,6 @@ double msSince(Clock::time_point& mark) {
 }
 }  // namespace
 
-std::string defaultDataDir() {
-  namespace fs = std::filesystem;
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = fs::path(home) / ".local/share";
-  else
-    base = fs::temp_directory_path();
-  return (base / "laneway").string();
-}
-
 Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     : settings_(std::move(settings)), platform_(std::move(platform)) {
   Time::reset();

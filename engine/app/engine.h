@@ -87,7 +87,4 @@ class Engine {
   bool focused_ = true;
 };
 
-/// The data folder: $XDG_DATA_HOME/laneway, else ~/.local/share/laneway (created if absent).
-std::string defaultDataDir();
-
 }  // namespace lw
