@@ -43,7 +43,8 @@ std::unique_ptr<lw::Platform> makePlatform(const Options& o, lw::DesktopPlatform
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App cli{"Laneway: a car-driving game"};
+  CLI::App cli{"Laneway: a car-driving game", "laneway"};
+  cli.set_version_flag("--version", std::string("laneway ") + LANEWAY_VERSION, "Print the version and exit");
   cli.add_flag("--headless", o.headless, "Run with no window and no sound card, at a fixed frame time");
   cli.add_option("--frames", o.frames, "Stop after this many frames");
   cli.add_option("--data-dir", o.dataDir, "Folder of the saved game and the log");
