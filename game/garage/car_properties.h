@@ -8,6 +8,7 @@
 // the stored selection of every kind.
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,16 +30,6 @@ class CarProperties : public lw::Behaviour<CarProperties>, public CarPartLists {
   lw::Ref<lw::MeshRenderer> bodyMesh;  // the body whose material the paint colours
   lw::Ref<CarMovement> carMovement;
 
-  // The records applied to the car model; point into the lists above.
-  const Paint* activePaint = nullptr;
-  const Spoiler* activeSpoiler = nullptr;
-  const Roof* activeRoof = nullptr;
-  const Rim* activeRim = nullptr;
-  const Engine* activeEngine = nullptr;
-  const Handling* activeHandling = nullptr;
-  const Brake* activeBrake = nullptr;
-  const Suspension* activeSuspension = nullptr;
-
   CarProperties() = default;
   /// A copy's active records point into its own lists.
   CarProperties(const CarProperties& other);
@@ -46,36 +37,25 @@ class CarProperties : public lw::Behaviour<CarProperties>, public CarPartLists {
   void awake() override;
   void start() override;
 
-  /// With an id: the record of the list with exactly that id, or none. With no id: the
-  /// car's stored selection, falling back to the stock part (none for an empty list).
-  const Paint* GetPaint(const OptionalId& id = std::nullopt) const;
-  const Spoiler* GetSpoiler(const OptionalId& id = std::nullopt) const;
-  const Roof* GetRoof(const OptionalId& id = std::nullopt) const;
-  const Rim* GetRim(const OptionalId& id = std::nullopt) const;
-  const Engine* GetEngine(const OptionalId& id = std::nullopt) const;
-  const Brake* GetBrake(const OptionalId& id = std::nullopt) const;
-  const Handling* GetHandling(const OptionalId& id = std::nullopt) const;
-  const Suspension* GetSuspension(const OptionalId& id = std::nullopt) const;
-
+  /// With an id: the record of kind R with exactly that id, or none. With no id: the car's
+  /// stored selection, falling back to the stock part (none for an empty list).
+  template <class R>
+  const R* get(const OptionalId& id = std::nullopt) const;
   /// Apply a record of the car's list and make it the active one, without saving.
-  void SelectPaint(const Paint& paint);
-  void SelectSpoiler(const Spoiler& spoiler);
-  void SelectRoof(const Roof& roof);
-  void SelectRim(const Rim& rim);
-  void SelectEngine(const Engine& engine);
-  void SelectHandling(const Handling& handling);
-  void SelectBrake(const Brake& brake);
-  void SelectSuspension(const Suspension& suspension);
-
+  template <class R>
+  void select(const R& record);
   /// Apply the record unless it is already the active one, then save it as the selection.
-  void UsePaint(const Paint& paint);
-  void UseSpoiler(const Spoiler& spoiler);
-  void UseRoof(const Roof& roof);
-  void UseRim(const Rim& rim);
-  void UseEngine(const Engine& engine);
-  void UseHandling(const Handling& handling);
-  void UseBrake(const Brake& brake);
-  void UseSuspension(const Suspension& suspension);
+  template <class R>
+  void use(const R& record);
+  /// The record of kind R applied to the car model; points into the car's list.
+  template <class R>
+  const R*& active() {
+    return std::get<const R*>(active_);
+  }
+  template <class R>
+  const R* active() const {
+    return std::get<const R*>(active_);
+  }
 
   /// Applies the stored selection of every kind (undoing any preview).
   void SelectDefaultProperty();
@@ -100,8 +80,67 @@ class CarProperties : public lw::Behaviour<CarProperties>, public CarPartLists {
 
  private:
   template <class R>
-  const R* stored(const std::vector<R>& list, const OptionalId& id) const;
+  using ActiveRecord = const R*;
+
   void writeMissingSelections();
+  std::string storedSelection(const char* kind) const;
+  void saveSelection(const char* kind, const std::string& id) const;
+  void logNotInList(const char* kind, const std::string& id) const;
+  /// The list's own element for a record handed in: the same object, else the record with
+  /// its id. A record from elsewhere is refused with a log line, so an active record never
+  /// points outside the car's lists.
+  template <class R>
+  const R* ownRecord(const R& record) const;
+  // What fitting a part of each kind changes on the car model and its driving model.
+  void fit(const Paint& paint);
+  void fit(const Spoiler& spoiler);
+  void fit(const Roof& roof);
+  void fit(const Rim& rim);
+  void fit(const Engine& engine);
+  void fit(const Brake& brake);
+  void fit(const Handling& handling);
+  void fit(const Suspension& suspension);
+
+  PerPartKind<ActiveRecord> active_{};
 };
+
+template <class R>
+const R* findRecord(const std::vector<R>& list, const std::string& id) {
+  for (const R& r : list)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+template <class R>
+const R* CarProperties::get(const OptionalId& id) const {
+  const std::vector<R>& list = partList<R>(*this);
+  if (id) return findRecord(list, *id);
+  if (const R* r = findRecord(list, storedSelection(R::kKind))) return r;
+  return list.empty() ? nullptr : &list.front();
+}
+
+template <class R>
+const R* CarProperties::ownRecord(const R& record) const {
+  const std::vector<R>& list = partList<R>(*this);
+  for (const R& r : list)
+    if (&r == &record) return &r;
+  if (const R* same = findRecord(list, record.id)) return same;
+  logNotInList(R::kKind, record.id);
+  return nullptr;
+}
+
+template <class R>
+void CarProperties::select(const R& record) {
+  const R* own = ownRecord(record);
+  if (!own) return;
+  fit(*own);
+  active<R>() = own;
+}
+
+template <class R>
+void CarProperties::use(const R& record) {
+  if (active<R>() != &record) select(record);
+  saveSelection(R::kKind, record.id);
+}
 
 }  // namespace laneway

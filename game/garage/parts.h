@@ -4,6 +4,7 @@
 // selection of that kind (car id + kind word) names it.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -103,5 +104,45 @@ struct CarPartLists {
   std::vector<Handling> handlingList;
   std::vector<Suspension> suspensionList;
 };
+
+/// The table of part kinds: every list of a car's parts, in the order a car applies them. A
+/// new kind adds its record, its list above and its entry here; everything that walks the
+/// kinds reads this table.
+inline constexpr auto kPartLists =
+    std::tuple{&CarPartLists::paintList,  &CarPartLists::spoilerList, &CarPartLists::roofList,
+               &CarPartLists::rimList,    &CarPartLists::engineList,  &CarPartLists::brakeList,
+               &CarPartLists::handlingList, &CarPartLists::suspensionList};
+
+/// The list of records of kind R.
+template <class R>
+std::vector<R>& partList(CarPartLists& lists) {
+  return lists.*std::get<std::vector<R> CarPartLists::*>(kPartLists);
+}
+template <class R>
+const std::vector<R>& partList(const CarPartLists& lists) {
+  return lists.*std::get<std::vector<R> CarPartLists::*>(kPartLists);
+}
+
+/// Calls f(list) for every kind's list, in table order.
+template <class Lists, class F>
+void forEachPartList(Lists& lists, F&& f) {
+  std::apply([&](auto... member) { (f(lists.*member), ...); }, kPartLists);
+}
+
+template <class Member>
+struct PartRecordOf;
+template <class R>
+struct PartRecordOf<std::vector<R> CarPartLists::*> {
+  using type = R;
+};
+template <template <class> class Of, class Table>
+struct PerPartKindOf;
+template <template <class> class Of, class... Members>
+struct PerPartKindOf<Of, std::tuple<Members...>> {
+  using type = std::tuple<Of<typename PartRecordOf<Members>::type>...>;
+};
+/// A tuple of one Of<R> per part kind R, in table order.
+template <template <class> class Of>
+using PerPartKind = typename PerPartKindOf<Of, std::remove_const_t<decltype(kPartLists)>>::type;
 
 }  // namespace laneway

@@ -10,11 +10,9 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/render/components.h"
+#include "game/vehicle/car_sounds.h"
 
 namespace laneway {
-
-/// Where the listener is for the car sounds.
-enum class CamLocation : int { Interior = 0, Exterior = 1 };
 
 struct CarCamera {
   static constexpr const char* kExteriorName = "Exterior";  // the behind-the-car camera

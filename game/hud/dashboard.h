@@ -1,5 +1,6 @@
 #pragma once
-// The digital display of the HUD: the speed as a number and the gear.
+// The digital display of the HUD: the player car's speed as a number and its gear, read
+// after the car has driven each frame.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
@@ -14,6 +15,7 @@ class ModernDashboard : public lw::Behaviour<ModernDashboard> {
   lw::Ref<lw::Text> gear;
 
   void awake() override;
+  void lateUpdate() override;
   /// Shows the speed with at least two digits ("07", "123").
   void setSpeed(int speed);
   /// Shows "R" for -1 (reverse), otherwise the number.

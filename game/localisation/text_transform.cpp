@@ -1,43 +1,21 @@
 #include "game/localisation/text_transform.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "engine/text/case_mapping.h"
 
 namespace laneway {
 namespace {
 
-const icu::Locale& turkish() {
-  static const icu::Locale tr("tr", "TR");
-  return tr;
-}
+constexpr lw::text::CaseLocale kTurkish{"tr", "TR"};
 
-std::string utf8(const icu::UnicodeString& s) {
+// Each space-separated piece capitalised, joined with nothing between. A space is one byte
+// in UTF-8 and never part of a longer sequence, so splitting on bytes is safe.
+std::string capitalize(std::string_view text) {
   std::string out;
-  s.toUTF8String(out);
-  return out;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-// The first code point upper-cased and the rest lower-cased; "" stays "".
-icu::UnicodeString firstLetterUpper(const icu::UnicodeString& piece) {
-  if (piece.isEmpty()) return piece;
-  const int32_t split = piece.moveIndex32(0, 1);
-  icu::UnicodeString first(piece, 0, split), rest(piece, split);
-  first.toUpper(turkish());
-  rest.toLower(turkish());
-  return first + rest;
-}
-
-icu::UnicodeString capitalize(const icu::UnicodeString& text) {
-  icu::UnicodeString out;
-  int32_t start = 0;
-  while (start <= text.length()) {
-    int32_t space = text.indexOf(static_cast<char16_t>(u' '), start);
-    if (space < 0) space = text.length();
-    out += firstLetterUpper(icu::UnicodeString(text, start, space - start));
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t space = text.find(' ', start);
+    if (space == std::string_view::npos) space = text.size();
+    out += lw::text::firstLetterUpper(text.substr(start, space - start), kTurkish);
     start = space + 1;
   }
   return out;
@@ -50,13 +28,13 @@ std::string applyTextTransform(std::string_view text, TextTransform transform) {
     case TextTransform::Default:
       return std::string(text);
     case TextTransform::LowerCase:
-      return utf8(fromUtf8(text).toLower(turkish()));
+      return lw::text::toLower(text, kTurkish);
     case TextTransform::UpperCase:
-      return utf8(fromUtf8(text).toUpper(turkish()));
+      return lw::text::toUpper(text, kTurkish);
     case TextTransform::Capitalize:
-      return utf8(capitalize(fromUtf8(text)));
+      return capitalize(text);
     case TextTransform::FirstLetterUpper:
-      return utf8(firstLetterUpper(fromUtf8(text)));
+      return lw::text::firstLetterUpper(text, kTurkish);
   }
   return std::string(text);
 }

@@ -6,6 +6,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/components.h"
+#include "game/gameplay/level_manager.h"
 #include "game/garage/car_properties.h"
 #include "game/hud/car_camera.h"
 #include "game/vehicle/wheels.h"
@@ -160,7 +161,25 @@ void buildSounds(SceneObject& root, const CarData& d, CarMovement& car) {
   }
 }
 
-void buildCameras(SceneObject& root, const CarData& d, CarMovement& car) {
+}  // namespace
+
+RoadMode activeRoadMode() {
+  if (!LevelManager::instance) return RoadMode::City;
+  const Level& level = *LevelManager::instance->activeLevel;
+  switch (level.getActiveMode()) {
+    case LevelType::Highway:
+      return RoadMode::Highway;
+    case LevelType::FreeOneWay:
+    case LevelType::FreeTwoWay:
+      return level.freeRideEarningMoney ? RoadMode::FreeHighwayEarning : RoadMode::FreeHighway;
+    default:
+      return RoadMode::City;
+  }
+}
+
+namespace {
+
+void buildCameras(SceneObject& root, const CarData& d) {
   SceneObject& rig = root.createChild("CameraRig");
   auto& cameras = root.addComponent<CarCameras>();
   cameras.cameraGroup = &rig;
@@ -175,7 +194,6 @@ void buildCameras(SceneObject& root, const CarData& d, CarMovement& car) {
   };
   add(CarCamera::kExteriorName, {0, d.bodySize.y + 0.9f, -d.bodySize.z - 2.2f}, {9, 0, 0}, CamLocation::Exterior);
   add("Interior", {-d.trackWidth * 0.22f, d.bodySize.y * 0.8f, 0.1f}, {5, 0, 0}, CamLocation::Interior);
-  car.carCameras = &cameras;
 }
 
 }  // namespace
@@ -194,7 +212,7 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   car.carConfig = d.carConfig;
   car.carConfig.CenterOfMass = &centre;
   car.carConfig.steeringWheelTrans = &root.createChild("InteriorSteeringWheel");
-  car.properties = &properties;
+  car.hooks.roadMode = activeRoadMode;
   car.interiorRpmMeter.maxValue = float(d.interiorRpmMeter.maxValue);
   car.interiorRpmMeter.maxAngle = d.interiorRpmMeter.maxAngle;
   car.interiorRpmMeter.rpmDashboardLine = &root.createChild("RpmNeedle");
@@ -207,7 +225,7 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   buildWheels(root, d, look, car, properties);
   buildBodyParts(root, d, look, properties);
   buildSounds(root, d, car);
-  if (options.cameras) buildCameras(root, d, car);
+  if (options.cameras) buildCameras(root, d);
   return car;
 }
 

@@ -32,6 +32,10 @@ struct CarLookSettings {
   float bodyBottomPerRadius = 1.05f;  // the body starts this many wheel radii up, so tyres show
 };
 
+/// The road of the level manager's active mode (the city without a level manager); every
+/// built car asks it through its road-mode hook.
+RoadMode activeRoadMode();
+
 /// The car object (tagged "Player" when it is the player's) with its CarMovement on it.
 CarMovement& buildCar(lw::Scene& scene, const CarData& data, const CarBuildOptions& options = {},
                       const CarLookSettings& look = {});

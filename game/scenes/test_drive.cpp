@@ -11,6 +11,7 @@
 #include "game/devtools/frame_rate_overlay.h"
 #include "game/devtools/free_camera.h"
 #include "game/garage/catalogue_data.h"
+#include "game/hud/car_camera.h"
 #include "game/hud/dashboard.h"
 #include "game/scenes/car_builder.h"
 #include "game/vehicle/driving_input.h"
@@ -199,7 +200,7 @@ void buildControls(lw::Scene& s, CarMovement* car) {
   label(camButton, "Caption", 30).setText("CAM");
   lw::Ref<CarMovement> carRef(car);
   camButton.addComponent<lw::Button>().onClick.add([carRef] {
-    if (carRef && carRef->carCameras) carRef->carCameras->CamChange();
+    if (auto* cameras = carRef ? carRef->getComponent<CarCameras>() : nullptr) cameras->CamChange();
   });
 
   s.createObject("FrameRate").addComponent<FrameRateOverlay>();

@@ -6,10 +6,6 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigid_body.h"
-#include "game/garage/car_properties.h"
-#include "game/gameplay/level_manager.h"
-#include "game/hud/car_camera.h"
-#include "game/hud/dashboard.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
 #include "game/vehicle/steering_manager.h"
@@ -17,12 +13,6 @@
 namespace laneway {
 
 namespace {
-
-LevelType activeMode() {
-  return LevelManager::instance ? LevelManager::instance->activeLevel->getActiveMode() : LevelType::Null;
-}
-
-bool freeHighway(LevelType mode) { return mode == LevelType::FreeOneWay || mode == LevelType::FreeTwoWay; }
 
 void remapWheel(Wheel& w, const lw::CloneMap& map) {
   w.wheelTransform = map.remap(w.wheelTransform);
@@ -32,8 +22,6 @@ void remapWheel(Wheel& w, const lw::CloneMap& map) {
 }  // namespace
 
 void CarMovement::onCloned(const lw::CloneMap& map) {
-  properties = map.remap(properties);
-  carCameras = map.remap(carCameras);
   carConfig.steeringWheelTrans = map.remap(carConfig.steeringWheelTrans);
   carConfig.CenterOfMass = map.remap(carConfig.CenterOfMass);
   carConfig.RearRayTrans = map.remap(carConfig.RearRayTrans);
@@ -49,12 +37,10 @@ void CarMovement::awake() {
   if (gameMode == GameMode::GamePlay) {
     // Only one player car is live at a time; a second one leaves the first registered.
     if (!playerCar) playerCar = this;
-    carCameras = getComponent<CarCameras>();
   }
   carRb = getComponent<lw::RigidBody>();
   if (carRb && carConfig.CenterOfMass) carRb->setCenterOfMass(carConfig.CenterOfMass->transform().localPosition());
   wheels.Start();
-  properties = getComponent<CarProperties>();
 }
 
 void CarMovement::start() {
@@ -63,8 +49,7 @@ void CarMovement::start() {
   interiorRpmMeter.Start();
   interiorSpeedMeter.Start();
   gearUpOrDown(GearUpDown::none);
-  const LevelType mode = activeMode();
-  if (mode != LevelType::Highway && !freeHighway(mode) && hooks.startSkidMarks)
+  if (roadMode() == RoadMode::City && hooks.startSkidMarks)
     for (int i = 0; i < 4; ++i) hooks.startSkidMarks(*this, i);
 }
 
@@ -88,7 +73,6 @@ void CarMovement::gearUpOrDown(GearUpDown direction) {
     currentGearMaxSpeed = limits.upper;
     previousGearMaxSpeed = limits.lower;
   }
-  if (ModernDashboard::instance) ModernDashboard::instance->setGear(currentGear >= 0 ? currentGear + 1 : -1);
   lights.reverseLight.statusChange(currentGear == -1 ? StatusChange::On : StatusChange::Off);
 }
 
@@ -99,12 +83,10 @@ float CarMovement::getSpeed() const {
 }
 
 float CarMovement::maxSpeed() const {
-  if (properties) return properties->maxSpeed();
   return carConfig.GearSettings ? topSpeed(*carConfig.GearSettings, carConfig.EngineTorque) : 0.f;
 }
 
 float CarMovement::brakeForce() const {
-  if (properties) return properties->brakeForce();
   return carConfig.BreakePower;
 }
 
@@ -122,9 +104,8 @@ float CarMovement::rpmTarget(float speed, float bandTop, float bandBottom) const
 }
 
 bool CarMovement::onHighway() const {
-  const LevelType mode = activeMode();
-  if (mode == LevelType::Highway) return true;
-  return LevelManager::instance && LevelManager::instance->activeLevel->freeRideEarningMoney && freeHighway(mode);
+  const RoadMode mode = roadMode();
+  return mode == RoadMode::Highway || mode == RoadMode::FreeHighwayEarning;
 }
 
 void CarMovement::update() {
@@ -157,7 +138,6 @@ void CarMovement::drive() {
   const bool handbrake = keys.handbrake || (hooks.handbrakeButton && hooks.handbrakeButton());
   wheels.setHandBreakeForce(handbrake ? brakeForce() : 0.f);
   steer();
-  if (ModernDashboard::instance) ModernDashboard::instance->setSpeed(static_cast<int>(getSpeed()));
   feedGauges(s0, hi0, lo0);
 }
 
@@ -231,12 +211,7 @@ void CarMovement::feedGauges(float s0, float hi0, float lo0) {
   interiorSpeedMeter.ValueUpdate();
   const float audio = Pedals::instance ? std::abs(Pedals::instance->getAudioValue()) : 0.f;
   const float x = std::max(0.f, interiorRpmMeter.getValue() * std::clamp(audio, settings.minPitchThrottle, 1.f));
-  if (carCameras && carCameras->hasCameras()) {
-    const CamLocation where = carCameras->activeCam().camLocation;
-    carSounds.setPitch(&where, x + settings.pitchOffset);
-  } else {
-    carSounds.setPitch(nullptr, x + settings.pitchOffset);
-  }
+  carSounds.setPitch(x + settings.pitchOffset);
 }
 
 }  // namespace laneway

@@ -9,10 +9,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "game/hud/gauges.h"
 #include "game/vehicle/car_config.h"
 #include "game/vehicle/car_lights.h"
 #include "game/vehicle/car_sounds.h"
+#include "game/vehicle/needle_gauge.h"
 #include "game/vehicle/wheels.h"
 
 namespace lw {
@@ -22,13 +22,15 @@ class SoundSource;
 
 namespace laneway {
 
-class CarProperties;
-class CarCameras;
 struct DriverInputState;
 
 enum class GameMode : int { Menu = 0, GamePlay = 1 };
 
 class CarMovement;
+
+/// The running mode's road as the car needs it: no skid marks on any highway; close overtakes
+/// count on the highway run and on a free highway ride that earns money.
+enum class RoadMode : int { City = 0, Highway = 1, FreeHighway = 2, FreeHighwayEarning = 3 };
 
 /// Seams into systems built elsewhere (damage and wreck, close overtakes, skid marks, the
 /// HUD's handbrake button). Each may be empty.
@@ -38,6 +40,7 @@ struct CarMovementHooks {
   std::function<void(CarMovement&)> closeOvertakeRays;
   std::function<void(CarMovement&, int wheelIndex)> startSkidMarks;  // 0..3 in wheel order
   std::function<bool()> handbrakeButton;             // the on-screen handbrake is held
+  std::function<RoadMode()> roadMode;                // the running mode's road; empty: the city
 };
 
 struct CarMovementSettings {
@@ -55,8 +58,6 @@ class CarMovement : public lw::Behaviour<CarMovement> {
 
   static inline lw::Ref<CarMovement> playerCar;
 
-  lw::Ref<CarProperties> properties;
-  lw::Ref<CarCameras> carCameras;
   lw::Ref<lw::SceneObject> skidMark;  // skid-line template
   CarConfig carConfig;
   CarLights lights;
@@ -103,6 +104,7 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   float brakeForce() const;
   float maxSpeed() const;
   bool onHighway() const;
+  RoadMode roadMode() const { return hooks.roadMode ? hooks.roadMode() : RoadMode::City; }
   // The gear limits were last computed with no engine fitted (the car's parts may start
   // after the driving model); the first frame with an engine computes them again.
   bool limitsWithoutEngine_ = true;

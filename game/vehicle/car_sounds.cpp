@@ -28,6 +28,7 @@ void CarSounds::UpdateInit() {
 
 void CarSounds::ChangeSound(CamLocation location) {
   if (location != CamLocation::Interior && location != CamLocation::Exterior) return;
+  listener = location;
   const bool inside = location == CamLocation::Interior;
   if (Interior) Interior->mute = !inside;
   if (Exterior) Exterior->mute = inside;

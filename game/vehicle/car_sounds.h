@@ -4,17 +4,20 @@
 // Until authored engine clips exist, each car synthesises a short engine loop of its own.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/sound_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/object.h"
-#include "game/hud/car_camera.h"
 
 namespace lw {
 class CloneMap;
 }  // namespace lw
 
 namespace laneway {
+
+/// Where the listener is for the car sounds.
+enum class CamLocation : int { Interior = 0, Exterior = 1 };
 
 /// The engine loops a car synthesises when it has no authored clips: inside the note is
 /// duller (fewer, weaker partials) and quieter than outside.
@@ -29,6 +32,7 @@ struct CarSounds {
   std::shared_ptr<lw::SoundClip> exteriorIdle;  // loop heard outside
   lw::Ref<lw::SoundSource> Exterior;
   EngineSoundSettings synth;
+  std::optional<CamLocation> listener;  // set by ChangeSound; none until a camera is chosen
 
   /// The effects volume every frame; empty means full volume (the sound manager sets it).
   static inline std::function<float()> effectsVolume;
@@ -38,11 +42,14 @@ struct CarSounds {
   /// Volume of both sources := the effects volume. Called every frame by the driving model.
   void UpdateInit();
   /// Interior unmutes the interior source and mutes the exterior one; Exterior the opposite.
+  /// The location becomes the listener the pitch follows.
   void ChangeSound(CamLocation location);
   lw::SoundSource* getAudioSource(CamLocation location) const;
   void Mute();
   /// Pitch of the source that matches the location (both when `location` is empty).
   void setPitch(const CamLocation* location, float pitch);
+  /// Pitch of the source the listener hears (both before a listener is chosen).
+  void setPitch(float pitch) { setPitch(listener ? &*listener : nullptr, pitch); }
   /// After a deep copy of the car: the sources of the copy.
   void remap(const lw::CloneMap& map);
 };

@@ -4,6 +4,7 @@
 #include "game/garage/car_properties.h"
 #include "game/gameplay/level_manager.h"
 #include "game/hud/dashboard.h"
+#include "game/scenes/car_builder.h"
 #include "tests/game/car_movement_fixture.h"
 
 namespace laneway {
@@ -24,10 +25,12 @@ ModernDashboard& addDashboard(lw::Scene& s) {
 
 TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
   TestCarNumbers numbers;
+  numbers.gearType = GearTypes::Manuel;  // the frame the display needs must not shift again
   DrivingScene d(numbers, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) { addDashboard(s); });
   CarMovement& car = *d.car;
   const Gear g{numbers.ratios, numbers.reverseRatio, numbers.finalDrive};
   EXPECT_EQ(d.play.label("Gear"), "1");  // start: first gear shown as 1
+  EXPECT_EQ(d.play.label("Speed"), "00");  // at least two digits
   struct Step {
     Shift shift;
     int gear;
@@ -41,16 +44,13 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
     SCOPED_TRACE(st.shown);
     car.gearUpOrDown(st.shift);
     EXPECT_EQ(car.currentGear, st.gear);
+    d.play.frames(1);  // the display reads the car after it has driven
     EXPECT_EQ(d.play.label("Gear"), st.shown);
     const GearLimits limits = gearLimits(g, numbers.engineTorque, st.gear);
     EXPECT_FLOAT_EQ(car.currentGearMaxSpeed, limits.upper);
     EXPECT_FLOAT_EQ(car.previousGearMaxSpeed, limits.lower);
     EXPECT_EQ(d.reverseLight->activeSelf(), st.gear == -1);
   }
-  // The speed display truncates toward zero with at least two digits.
-  car.gearUpOrDown(Shift::none);
-  d.play.frames(1);
-  EXPECT_EQ(d.play.label("Speed"), "00");
 }
 
 TEST(CarMovementGears, EngineWithNoForwardGearsLeavesOnlyReverse) {
@@ -125,6 +125,7 @@ TEST(CarMovementHooks, WreckSuspendsDrivingAndSkidMarksStartOffTheHighway) {
       car.hooks.wreckCondition = [&](CarMovement&) { return wrecked; };
       car.hooks.wreckHandling = [&](CarMovement&) { ++seen.wreckFrames; };
       car.hooks.closeOvertakeRays = [&](CarMovement&) { ++seen.overtakeRays; };
+      car.hooks.roadMode = activeRoadMode;
       auto& levels = s.createObject("Levels").addComponent<LevelManager>();
       levels.activeLevel->startingMode(mode);
       levels.activeLevel->freeRideEarningMoney = false;
@@ -163,7 +164,7 @@ TEST(CarMovementParts, PartsFittedAfterTheDrivingModelStartsStillSetTheGearLimit
   d.play.seconds(2);
   EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, gearLimits(*engine.gear, static_cast<float>(engine.torque), 0).upper);
   EXPECT_GT(d.forwardSpeed(), 1.f);
-  EXPECT_FLOAT_EQ(d.car->properties->brakeForce(), static_cast<float>(data.parts.brakeList.front().brakeForce));
+  EXPECT_FLOAT_EQ(d.car->carConfig.BreakePower, static_cast<float>(data.parts.brakeList.front().brakeForce));
 }
 
 TEST(Wheels, AxleTorqueGripRadiusAndSuspensionReachTheRightWheels) {

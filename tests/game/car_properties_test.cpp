@@ -96,9 +96,9 @@ TEST_F(CarPropertiesTest, EmptyStoreWritesStockSelectionsAndTheCarWearsThem) {
   for (const char* kind : {"paint", "spoiler", "roof", "rim", "engine", "brake", "handling", "suspension"})
     EXPECT_EQ(prefs.getString(std::string("car-t") + kind), std::string(kind) + "1") << kind;
   frame();  // start applies the stored selection
-  EXPECT_EQ(p.activePaint, &p.paintList[0]);
-  EXPECT_EQ(p.activeEngine, &p.engineList[0]);
-  EXPECT_EQ(p.activeSuspension, &p.suspensionList[0]);
+  EXPECT_EQ(p.active<Paint>(), &p.paintList[0]);
+  EXPECT_EQ(p.active<Engine>(), &p.engineList[0]);
+  EXPECT_EQ(p.active<Suspension>(), &p.suspensionList[0]);
   EXPECT_EQ(body->material().colour, lw::vec4(1, 0, 0, 1));
   EXPECT_TRUE(p.spoilerList[0].spoiler->activeSelf());
   EXPECT_FALSE(p.spoilerList[1].spoiler->activeSelf());
@@ -114,26 +114,26 @@ TEST_F(CarPropertiesTest, StoredSelectionsAreKeptAndUnknownOnesFallBackToStock) 
   CarProperties& p = build();
   EXPECT_EQ(prefs.getString("car-tengine"), "engine2") << "an existing selection is not overwritten";
   frame();
-  EXPECT_EQ(p.activeEngine, &p.engineList[1]);
+  EXPECT_EQ(p.active<Engine>(), &p.engineList[1]);
   EXPECT_FLOAT_EQ(movement().carConfig.EngineTorque, 600.f);
-  EXPECT_EQ(p.GetPaint(), &p.paintList[0]);
-  EXPECT_EQ(p.GetPaint(std::string("paint-that-was-removed")), nullptr);
-  EXPECT_EQ(p.GetPaint(std::string("paint2")), &p.paintList[1]);
+  EXPECT_EQ(p.get<Paint>(), &p.paintList[0]);
+  EXPECT_EQ(p.get<Paint>(std::string("paint-that-was-removed")), nullptr);
+  EXPECT_EQ(p.get<Paint>(std::string("paint2")), &p.paintList[1]);
 }
 
 TEST_F(CarPropertiesTest, SelectPreviewsUseSavesAndDefaultUndoesThePreview) {
   CarProperties& p = build();
   frame();
-  p.SelectPaint(p.paintList[1]);
-  p.SelectBrake(p.brakeList[1]);
+  p.select(p.paintList[1]);
+  p.select(p.brakeList[1]);
   EXPECT_EQ(body->material().colour, lw::vec4(0, 0, 1, 1));
   EXPECT_FLOAT_EQ(movement().carConfig.BreakePower, 2000.f);
   EXPECT_EQ(prefs.getString("car-tpaint"), "paint1") << "select does not save";
   p.SelectDefaultProperty();
-  EXPECT_EQ(p.activePaint, &p.paintList[0]);
+  EXPECT_EQ(p.active<Paint>(), &p.paintList[0]);
   EXPECT_FLOAT_EQ(movement().carConfig.BreakePower, 1000.f);
 
-  p.UseSpoiler(p.spoilerList[1]);
+  p.use(p.spoilerList[1]);
   EXPECT_EQ(prefs.getString("car-tspoiler"), "spoiler2");
   EXPECT_TRUE(p.spoilerList[1].spoiler->activeSelf());
   EXPECT_FALSE(p.spoilerList[0].spoiler->activeSelf());
@@ -141,7 +141,7 @@ TEST_F(CarPropertiesTest, SelectPreviewsUseSavesAndDefaultUndoesThePreview) {
   // Using the active record does not apply it again, but saves it.
   body->material().colour = lw::vec4(0, 1, 0, 1);
   prefs.deleteKey("car-tpaint");
-  p.UsePaint(*p.activePaint);
+  p.use(*p.active<Paint>());
   EXPECT_EQ(body->material().colour, lw::vec4(0, 1, 0, 1));
   EXPECT_EQ(prefs.getString("car-tpaint"), "paint1");
 }
@@ -149,8 +149,8 @@ TEST_F(CarPropertiesTest, SelectPreviewsUseSavesAndDefaultUndoesThePreview) {
 TEST_F(CarPropertiesTest, RimSelectedTwiceLeavesOneCopyOnEachOtherWheel) {
   CarProperties& p = build();
   frame();
-  p.SelectRim(p.rimList[1]);
-  p.SelectRim(p.rimList[1]);
+  p.select(p.rimList[1]);
+  p.select(p.rimList[1]);
   frame();  // destruction takes effect at the end of the frame
   EXPECT_EQ(liveChildren(0), 2u) << "the front-left wheel keeps the rim models";
   EXPECT_FALSE(p.rimList[0].rim->activeSelf());
@@ -162,7 +162,7 @@ TEST_F(CarPropertiesTest, RimSelectedTwiceLeavesOneCopyOnEachOtherWheel) {
     EXPECT_NEAR(copy.transform().localEulerAngles().y, w == 2 ? 0.f : 180.f, 1e-3f);
     EXPECT_EQ(copy.transform().localPosition(), lw::vec3(0));
   }
-  EXPECT_EQ(p.activeRim, &p.rimList[1]);
+  EXPECT_EQ(p.active<Rim>(), &p.rimList[1]);
 }
 
 TEST_F(CarPropertiesTest, PerformanceFigures) {
@@ -210,7 +210,7 @@ TEST_F(CarPropertiesTest, MissingRecordsWarnAndAnswerZero) {
 
   CarProperties& p = build();
   frame();
-  p.activeHandling = nullptr;
+  p.active<Handling>() = nullptr;
   log.clear();
   EXPECT_FLOAT_EQ(p.acceleration(), 300.f) << "no handling: the torque alone";
   EXPECT_TRUE(log.contains("Add Default Brake And Handling Property"));
@@ -237,8 +237,8 @@ TEST_F(CarPropertiesTest, ACopiedCarWearsItsOwnRecords) {
   lw::SceneObject& copy = world.instantiate(*car);
   auto* q = copy.getComponent<CarProperties>();
   ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->activeEngine, &q->engineList[0]) << "not into the original's lists";
-  EXPECT_NE(q->activeEngine, p.activeEngine);
+  EXPECT_EQ(q->active<Engine>(), &q->engineList[0]) << "not into the original's lists";
+  EXPECT_NE(q->active<Engine>(), p.active<Engine>());
 }
 
 TEST_F(CarPropertiesTest, AuthoredCatalogueFillsACar) {
@@ -247,8 +247,8 @@ TEST_F(CarPropertiesTest, AuthoredCatalogueFillsACar) {
   CarProperties p;
   fillCarProperties(p, catalogue.cars.back());
   EXPECT_EQ(p.carId, catalogue.cars.back().carId);
-  p.activeEngine = &p.engineList.front();
-  p.activeHandling = &p.handlingList.front();
+  p.active<Engine>() = &p.engineList.front();
+  p.active<Handling>() = &p.handlingList.front();
   EXPECT_GT(p.maxSpeedLast(), p.maxSpeed());
   EXPECT_GT(p.accelerationLast(), p.acceleration());
 }

@@ -65,7 +65,7 @@ TEST_F(TestDrive, ArrowKeysDriveAndSteer) {
 }
 
 TEST_F(TestDrive, TheCameraButtonSwitchesToTheNextCamera) {
-  auto* cams = car().carCameras.get();
+  auto* cams = car().getComponent<CarCameras>();
   ASSERT_NE(cams, nullptr);
   EXPECT_EQ(cams->activeCam().camName, CarCamera::kExteriorName);
   EXPECT_TRUE(play.press("CameraButton"));
