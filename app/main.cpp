@@ -9,6 +9,7 @@
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "app/desktop_settings.h"
 #include "engine/platform/desktop_paths.h"
 #include "game/scenes/scenes.h"
 
@@ -26,11 +27,21 @@ struct Options {
 };
 
 // A screenshot always draws offscreen, whatever display there is, so pictures repeat.
-std::unique_ptr<lw::Platform> makePlatform(const Options& o, lw::DesktopPlatform*& desktop) {
+std::unique_ptr<lw::Platform> makePlatform(const Options& o, const lw::DesktopConfig& config,
+                                           lw::DesktopPlatform*& desktop) {
   desktop = nullptr;
   if (o.headless && o.screenshot.empty()) return std::make_unique<lw::HeadlessPlatform>();
-  if (!o.screenshot.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto d = std::make_unique<lw::DesktopPlatform>();
+  lw::DesktopSettings settings;
+  if (!o.screenshot.empty()) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  } else {  // the window opens where the player left it; pictures keep the fixed size
+    settings.window.width = config.window.width;
+    settings.window.height = config.window.height;
+    settings.window.x = config.window.x;
+    settings.window.y = config.window.y;
+    settings.window.fullscreen = config.window.fullscreen;
+  }
+  auto d = std::make_unique<lw::DesktopPlatform>(settings);
   if (!d->ok()) {
     lw::Log::line("No window with OpenGL could be opened; running headless");
     return std::make_unique<lw::HeadlessPlatform>();
@@ -65,12 +76,15 @@ int main(int argc, char** argv) {
   settings.dataDir = o.dataDir.empty() ? lw::desktopDataDir() : o.dataDir;
   settings.seeded = o.seeded;
   settings.seed = o.seed;
+  settings.logLimits = {3, 4u << 20};  // the last three runs' logs kept, 4 MiB each at most
   // A window plays through the system's sound output; headless runs and pictures stay silent.
   settings.audio = o.headless || !o.screenshot.empty() ? lw::AudioKind::Silent : lw::AudioKind::Default;
 
+  laneway::DesktopSettingsFile desktopSettings = laneway::readDesktopSettings();
   lw::DesktopPlatform* desktop = nullptr;
-  lw::Engine engine(settings, makePlatform(o, desktop));
+  lw::Engine engine(settings, makePlatform(o, desktopSettings.config, desktop));
   lw::Log::line("Assets: " + lw::Resources::root());
+  laneway::applyDesktopSettings(desktopSettings);
   engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
   laneway::registerScenes(engine.world());
   if (!engine.world().hasScene(o.scene)) {
@@ -80,6 +94,7 @@ int main(int argc, char** argv) {
   engine.world().loadSceneNow(o.scene);
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 1;
   engine.run(o.frames);
+  if (desktop && o.screenshot.empty()) laneway::rememberDesktopSettings(desktopSettings, desktop->window());
   if (!o.screenshot.empty()) {
     if (!desktop) {
       lw::Log::line("Screenshot " + o.screenshot + " not written: nothing could be drawn");

@@ -33,7 +33,7 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) Log::line("Data folder " + settings_.dataDir + " cannot be created: " + ec.message());
-    Log::openFile(settings_.dataDir + "/laneway.log");
+    Log::openFile(settings_.dataDir + "/laneway.log", settings_.logLimits);
     storePath = settings_.dataDir + "/prefs.sqlite";
   }
   prefs_ = std::make_unique<Prefs>(storePath);

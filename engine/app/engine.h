@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/platform.h"
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/world.h"
 #include "engine/ui/events.h"
@@ -39,6 +40,7 @@ struct EngineSettings {
   int width = 1280, height = 720;  // screen size in pixels (headless: the picture size)
   bool physics = true;             // a physics world stepped in the physics phase
   AudioKind audio = AudioKind::Silent;  // the sound device (Default: the system's output)
+  LogFileLimits logLimits;              // the game keeps a few runs' logs, each bounded
 };
 
 /// Time spent in each phase of the last frame, milliseconds (the frame-rate overlay shows it).

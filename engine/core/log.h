@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: plain lines without levels, to standard error and to a log file in
 // the data folder. Tests listen to it to check the lines the game writes.
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace lw {
+
+/// How much a run's log file may hold and how many earlier runs' logs are kept beside it
+/// (laneway.log.1 is the run before, .2 the one before that...).
+struct LogFileLimits {
+  int keptRuns = 0;                        // earlier logs kept; 0: append to the file as it is
+  std::uintmax_t maxBytes = 0;             // bytes of this run's file; 0: no bound
+};
 
 class Log {
  public:
@@ -21,8 +29,10 @@ class Log {
     (out << ... << args);
     line(out.str());
   }
-  /// Also appends every line to this file (created if absent). Empty path closes it.
-  static void openFile(const std::string& path);
+  /// Also appends every line to this file (created if absent). Empty path closes it. With
+  /// limits, the earlier runs' files move one step back first (the oldest is dropped) and the
+  /// file stops growing at its bound, saying so in its last line.
+  static void openFile(const std::string& path, LogFileLimits limits = {});
   /// Stops writing to standard error (headless benchmarks); the file and listeners still get lines.
   static void setQuiet(bool quiet);
   static int addListener(Listener listener);

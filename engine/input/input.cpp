@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/input/bindings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -113,7 +115,10 @@ void Input::beginFrame() {
   refreshTouches();
 }
 
-void Input::reset() { state() = State{}; }
+void Input::reset() {
+  state() = State{};
+  Bindings::reset();
+}
 
 void Input::keyDown(Key k) {
   State& s = state();

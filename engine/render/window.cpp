@@ -34,7 +34,8 @@ Window::Window(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (offscreen_) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(settings.title.c_str(), settings.x.value_or(SDL_WINDOWPOS_CENTERED),
+                             settings.y.value_or(SDL_WINDOWPOS_CENTERED),
                              settings.width, settings.height, flags);
   if (!window_) {
     Log::write("Window: could not open a ", settings.width, "x", settings.height, " window: ", SDL_GetError());
@@ -125,6 +126,11 @@ void Window::present() {
     if (elapsed < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - elapsed));
   }
   lastPresent_ = SDL_GetTicks64();
+}
+
+void Window::placement(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
 }
 
 double Window::clockSeconds() const {

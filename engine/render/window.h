@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lw {
@@ -13,6 +14,7 @@ struct WindowSettings {
   std::string title = "Laneway";
   int width = 1280;          // px, the drawable size asked for at creation
   int height = 720;          // px
+  std::optional<int> x, y;   // px, the top-left corner on the desktop; unset: centred
   bool resizable = true;
   bool fullscreen = false;   // desktop fullscreen (the display's own mode)
   bool vsync = false;        // the frame-rate target paces frames when off
@@ -34,6 +36,9 @@ class Window {
   int width() const { return width_; }
   int height() const { return height_; }
   bool fullscreen() const { return fullscreen_; }
+  /// The window's size in screen units and its top-left corner on the desktop (the windowed
+  /// placement to remember; meaningless while fullscreen).
+  void placement(int& x, int& y, int& width, int& height) const;
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
   /// True for the offscreen video driver: nothing is shown and nothing paces frames.

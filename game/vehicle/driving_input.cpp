@@ -9,20 +9,25 @@
 
 namespace laneway {
 
+std::vector<const lw::InputAction*> drivingActions() {
+  using namespace actions;
+  return {&kAccelerate, &kBrake, &kSteerLeft, &kSteerRight, &kHandbrake, &kShiftUp, &kShiftDown};
+}
+
 DriverInputState readDriverKeys() {
+  using lw::Bindings;
   using lw::Input;
-  using lw::Key;
   DriverInputState s;
-  s.accelerate = Input::getKey(Key::UpArrow) || Input::getKey(Key::W);
-  s.brake = Input::getKey(Key::DownArrow) || Input::getKey(Key::S);
-  s.steerLeft = Input::getKey(Key::LeftArrow) || Input::getKey(Key::A);
-  s.steerRight = Input::getKey(Key::RightArrow) || Input::getKey(Key::D);
+  s.accelerate = Bindings::held(actions::kAccelerate);
+  s.brake = Bindings::held(actions::kBrake);
+  s.steerLeft = Bindings::held(actions::kSteerLeft);
+  s.steerRight = Bindings::held(actions::kSteerRight);
   s.throttleAxis = Input::gamepadAxis(lw::GamepadAxis::RightTrigger);
   s.brakeAxis = Input::gamepadAxis(lw::GamepadAxis::LeftTrigger);
   s.steerAxis = Input::gamepadAxis(lw::GamepadAxis::LeftX);
-  s.handbrake = Input::getKey(Key::Space) || Input::getGamepadButton(lw::GamepadButton::A);
-  s.shiftUp = Input::getKeyDown(Key::LeftShift) || Input::getGamepadButtonDown(lw::GamepadButton::RightShoulder);
-  s.shiftDown = Input::getKeyDown(Key::LeftControl) || Input::getGamepadButtonDown(lw::GamepadButton::LeftShoulder);
+  s.handbrake = Bindings::held(actions::kHandbrake);
+  s.shiftUp = Bindings::wentDown(actions::kShiftUp);
+  s.shiftDown = Bindings::wentDown(actions::kShiftDown);
   return s;
 }
 

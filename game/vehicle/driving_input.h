@@ -5,9 +5,26 @@
 // triggers press the pedals and its left stick turns the wheel. The driving model reads the
 // handbrake (Space, or the gamepad's handbrake button) and the shift keys (Left Shift up,
 // Left Control down, or the gamepad's shoulder buttons) through readDriverKeys.
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/input/bindings.h"
 
 namespace laneway {
+
+/// The driving actions a player can rebind (the desktop settings file), with their defaults.
+namespace actions {
+inline const lw::InputAction kAccelerate{"Accelerate", {lw::Key::UpArrow, lw::Key::W}, {}};
+inline const lw::InputAction kBrake{"Brake", {lw::Key::DownArrow, lw::Key::S}, {}};
+inline const lw::InputAction kSteerLeft{"SteerLeft", {lw::Key::LeftArrow, lw::Key::A}, {}};
+inline const lw::InputAction kSteerRight{"SteerRight", {lw::Key::RightArrow, lw::Key::D}, {}};
+inline const lw::InputAction kHandbrake{"Handbrake", {lw::Key::Space}, {lw::GamepadButton::A}};
+inline const lw::InputAction kShiftUp{"ShiftUp", {lw::Key::LeftShift}, {lw::GamepadButton::RightShoulder}};
+inline const lw::InputAction kShiftDown{"ShiftDown", {lw::Key::LeftControl}, {lw::GamepadButton::LeftShoulder}};
+}  // namespace actions
+
+/// Every rebindable driving action, in the order the settings file lists them.
+std::vector<const lw::InputAction*> drivingActions();
 
 /// One frame of the driver's desktop controls.
 struct DriverInputState {
