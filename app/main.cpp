@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   settings.audio = o.headless || !o.screenshot.empty() ? lw::AudioKind::Silent : lw::AudioKind::Default;
 
   laneway::DesktopSettingsFile desktopSettings = laneway::readDesktopSettings();
+  settings.audioOutput = desktopSettings.config.audioDevice;
   lw::DesktopPlatform* desktop = nullptr;
   lw::Engine engine(settings, makePlatform(o, desktopSettings.config, desktop));
   lw::Log::line("Assets: " + lw::Resources::root());

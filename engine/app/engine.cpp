@@ -47,6 +47,7 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
   audio.kind = settings_.audio == AudioKind::Default    ? AudioDeviceSettings::Kind::Default
                : settings_.audio == AudioKind::Loopback ? AudioDeviceSettings::Kind::Loopback
                                                         : AudioDeviceSettings::Kind::Silent;
+  audio.outputName = settings_.audioOutput;
   addSystem(std::make_unique<AudioSystem>(audio));
 }
 

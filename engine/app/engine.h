@@ -40,6 +40,7 @@ struct EngineSettings {
   int width = 1280, height = 720;  // screen size in pixels (headless: the picture size)
   bool physics = true;             // a physics world stepped in the physics phase
   AudioKind audio = AudioKind::Silent;  // the sound device (Default: the system's output)
+  std::string audioOutput;              // Default: this output device by name (empty: the system's)
   LogFileLimits logLimits;              // the game keeps a few runs' logs, each bounded
 };
 

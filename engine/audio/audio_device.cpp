@@ -76,7 +76,10 @@ struct AudioDevice::Impl {
 };
 
 bool AudioDevice::Impl::openDefault() {
-  device = alcOpenDevice(nullptr);
+  const std::string& wanted = settings.outputName;
+  device = wanted.empty() ? nullptr : alcOpenDevice(wanted.c_str());
+  if (!wanted.empty() && !device) Log::line("Sound: no output device named \"" + wanted + "\"; using the default one");
+  if (!device) device = alcOpenDevice(nullptr);
   if (!device) return false;
   context = alcCreateContext(device, nullptr);
   if (!context) {

@@ -23,6 +23,7 @@ struct AudioDeviceSettings {
   int sampleRate = 44100;   // Hz, the loopback's output rate
   int channels = 2;         // 1 (mono) or 2 (stereo), the loopback's output layout
   int maxVoices = 64;       // OpenAL sources kept at most; further sounds stay unheard
+  std::string outputName;   // Default: this output device by name; empty or not found: the system's default
 };
 
 class AudioDevice {
