@@ -1,0 +1,174 @@
+#include "game/traffic/car_ai_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/components.h"
+
+namespace laneway {
+
+// ---- the forward sensor ----
+
+const std::optional<lw::RaycastHit>& AIRays::forwardHit() {
+  if (time < timeout) {
+    time += lw::Time::unscaledDeltaTime();
+    return cache;
+  }
+  time = 0;
+  cache.reset();
+  if (FM) {
+    const lw::Transform& t = FM->transform();
+    lw::RaycastHit hit;
+    ++casts;
+    if (lw::Physics::raycast(t.position(), t.forward(), hit)) cache = hit;
+  }
+  return cache;
+}
+
+void AIRays::setForwardRaySteerY(float degrees) {
+  for (auto* anchor : {&FL, &FM, &FR})
+    if (*anchor) (*anchor)->transform().setLocalEulerAngles({0, degrees, 0});
+}
+
+// ---- lifecycle ----
+
+CarAISystem::CarAISystem(const CarAISystem& other) = default;
+
+void CarAISystem::onCloned(const lw::CloneMap& map) {
+  centerOfMass = map.remap(centerOfMass);
+  body = map.remap(body);
+  myRb = map.remap(myRb);
+  for (auto* anchor : {&rays.FL, &rays.FM, &rays.FR}) *anchor = map.remap(*anchor);
+  for (Wheel* w : wheels.all()) {
+    w->wheelTransform = map.remap(w->wheelTransform);
+    w->wheelCollider = map.remap(w->wheelCollider);
+  }
+}
+
+void CarAISystem::start() {
+  wheels.Start();
+  myRb = getComponent<lw::RigidBody>();
+  activeStrip = mode == TrafficMode::Park ? -1 : (lw::Random::range(0, 2) == 0 ? -1 : 1);
+  if (centerOfMass && myRb) myRb->setCenterOfMass(centerOfMass->transform().localPosition());
+  if (body)
+    if (auto* renderer = body->getComponent<lw::MeshRenderer>())
+      renderer->material().colour = {lw::Random::value(), lw::Random::value(), lw::Random::value(), 1};
+  const bool highway = highwayMode();
+  if (!parked && !highway) startInCity();
+  if (!highway) MaxSpeed = settings.citySpeed;
+  if (highway && !parked && !highwayStarted_) {
+    lw::Log::write(sceneObject().name, ": a highway mode without a highway section; the car stays parked");
+    driving_ = false;
+  }
+  if (parked && myRb) myRb->setKinematic(false);
+}
+
+void CarAISystem::startInCity() {
+  WaypointSystem* network = WaypointSystem::instance.get();
+  if (!network || !network->ready() || !network->getRandomStartPoint(waypoint, activePoint)) {
+    driving_ = false;  // the network or its start points are missing: logged by the network
+    return;
+  }
+  activePointPosition = network->getActivePosition(*waypoint, activePoint, activeStrip);
+  lw::Transform& t = transform();
+  t.setPosition({activePointPosition.x, t.position().y, activePointPosition.z});
+  t.setEulerAngles({0, network->eulerAnglesCalculator(*waypoint, activePoint), 0});
+}
+
+float CarAISystem::getSpeedWithoutClamp() const { return myRb ? glm::length(myRb->velocity()) * 3.6f : 0.f; }
+
+float CarAISystem::getSpeed() const { return std::clamp(getSpeedWithoutClamp(), 0.f, std::max(0.f, MaxSpeed)); }
+
+void CarAISystem::standStill() {
+  wheels.setWheelPositions();
+  wheels.setForce(0);
+  wheels.setFootBreakeForce(settings.parkedBrake);
+}
+
+void CarAISystem::update() {
+  if (parked || !driving_) {
+    standStill();
+    return;
+  }
+  const bool highway = highwayMode();
+  if (!highway) {
+    followWaypoints();
+    if (!driving_) return;
+  }
+  wheels.setWheelPositions();
+  wheels.setFootBreakeForce(0);
+  standingTime_ = getSpeedWithoutClamp() < settings.stoppedSpeed ? standingTime_ + lw::Time::deltaTime() : 0.f;
+  if (brakeForObstacle()) return;
+  const float speed = getSpeedWithoutClamp();
+  wheels.setForce(speed < MaxSpeed ? EngineTorque : 0.f);
+  if (speed > MaxSpeed + settings.overSpeedMargin) wheels.setFootBreakeForce(settings.overSpeedBrake);
+  steerToward({activePointPosition.x, transform().position().y, activePointPosition.z});
+  if (highway) activePointPosition = transform().position() + startForward * HighwayLayout::resetDistance;
+}
+
+void CarAISystem::followWaypoints() {
+  const lw::vec3 position = transform().position();
+  const lw::vec3 target{activePointPosition.x, position.y, activePointPosition.z};
+  if (!waypoint || glm::distance(position, target) >= settings.arrivalDistance) return;
+  const WaypointSystem* network = WaypointSystem::instance.get();
+  if (!network) return;  // the network left with its scene: keep the last target
+  WaypointRef next = waypoint;
+  int point = activePoint + 1;
+  if (activePoint >= waypoint->lastIndex()) {
+    if (waypoint->endWaypointId < 0) {
+      next = network->getRandomWaypointWithStartID(waypoint->id, activeStrip);
+      point = 0;
+    } else {
+      next = network->getWaypointWithId(waypoint->endWaypointId);
+      point = waypoint->endWaypointPointId;
+    }
+  }
+  if (!next || next->points.empty()) {
+    lw::Log::write(sceneObject().name, ": no chain continues chain ", waypoint->id, " at point ", activePoint,
+                   " for lane ", activeStrip, "; the car stops there");
+    driving_ = false;
+    standStill();
+    return;
+  }
+  waypoint = next;
+  activePoint = std::clamp(point, 0, next->lastIndex());
+  MaxSpeed = waypoint->points[static_cast<std::size_t>(activePoint)].maxSpeed;
+  activePointPosition = network->getActivePosition(*waypoint, activePoint, activeStrip);
+}
+
+bool CarAISystem::brakeForObstacle() {
+  // A car that has stood still for a while drives on whatever its sensor sees, so a jam or a
+  // wall beside a tight corner never holds it for good; before that it waits.
+  if (standingTime_ >= settings.standstillPatience) return false;
+  const auto& hit = rays.forwardHit();
+  if (!hit) return false;
+  const float speed = getSpeed();
+  if (hit->distance >= std::max(speed * settings.brakeTimePerKmh, settings.minBrakeDistance)) return false;
+  const float share = MaxSpeed > 0 ? (MaxSpeed - hit->distance) / MaxSpeed : 1.f;
+  wheels.setFootBreakeForce(
+      std::clamp(share * settings.obstacleBrakeMax, settings.obstacleBrakeMin, settings.obstacleBrakeMax));
+  wheels.setForce(0);
+  return true;
+}
+
+void CarAISystem::steerToward(lw::vec3 target) {
+  const lw::vec3 local = transform().inverseTransformPoint(target);
+  const float distance = glm::length(local);
+  if (distance <= 0) return;
+  const float desired = local.x / distance * settings.maxSteer;
+  currentSteerAngle = lw::lerpClamped(currentSteerAngle, desired, lw::Time::deltaTime() * settings.steerRate);
+  rays.setForwardRaySteerY(currentSteerAngle * settings.raySteerShare);
+  wheels.setSteerAngle(currentSteerAngle);
+}
+
+void CarAISystem::onCollision(const lw::Collision& collision) {
+  if (collision.otherCollider && collision.otherTag == kTag && highwayMode()) RandomHighwayPosition();
+}
+
+}  // namespace laneway

@@ -1,0 +1,60 @@
+#pragma once
+// The traffic pool of a gameplay scene: traffic cars built inactive under the object "AICars",
+// each tagged "AICar" with its driver, rigid body, box shell, four physics wheels and forward
+// ray anchors. The game manager brings a random selection of them to life at level start.
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/wheel_model.h"
+#include "game/garage/catalogue_data.h"
+#include "game/traffic/highway_layout.h"
+
+namespace laneway {
+
+class CarAISystem;
+enum class TrafficMode;
+
+struct TrafficCarSettings {
+  float engineTorque = 600;        // N*m on each driven wheel below the speed limit
+  // Road tyres: peak grip at 12 % slip, a locked wheel still holds 0.8 of the load, so the
+  // obstacle brake (front wheels only) stops a car from 60 km/h within its 30 m of sight.
+  lw::WheelFrictionCurve forwardTyre{0.12f, 1.f, 0.5f, 0.8f, 1.f};
+  float highwaySpeedMin = 70;      // km/h, the slowest highway car's limit
+  float highwaySpeedMax = 100;     // km/h, the fastest highway car's limit
+  float rayHeightShare = 0.45f;    // of the body's height: the forward ray's height
+  float rayAhead = 0.15f;          // m ahead of the bumper where the ray starts
+  lw::vec4 glass{0.16f, 0.22f, 0.3f, 1};
+  lw::vec4 tyre{0.08f, 0.08f, 0.09f, 1};
+  float tyreWidth = 0.22f;         // m
+  float lowerBodyShare = 0.55f;    // of the body's height, below the windows
+  float cabinLength = 0.5f;        // of the body's length
+};
+
+/// Where the pool waits before it is spawned: city cars anywhere (they move to a start point
+/// of the waypoint network), highway cars at road height (their placements keep it).
+struct TrafficPoolPlacement {
+  lw::vec3 origin{0, 0.3f, 0};  // m: the first car's place; the others stand in a row beside it
+  float spacing = 6;            // m between waiting cars along x
+};
+
+/// Builds one traffic car, inactive, as a child of `parent`.
+lw::SceneObject& buildTrafficCar(lw::SceneObject& parent, const CarData& car, const TrafficCarSettings& settings = {},
+                                 std::shared_ptr<const HighwayLayout> highway = nullptr);
+
+/// The pool: "AICars" (created when absent) with `count` inactive traffic cars. Highway pools
+/// get the section to place their cars on.
+std::vector<lw::Ref<lw::SceneObject>> buildTrafficPool(lw::Scene& scene, int count, const CarData& car,
+                                                       std::shared_ptr<const HighwayLayout> highway = nullptr,
+                                                       const TrafficPoolPlacement& placement = {},
+                                                       const TrafficCarSettings& settings = {});
+
+/// Brings up to `count` random cars of the pool to life and takes them out of it: each is
+/// activated, placed on the highway in highway modes, and handed to the physics.
+int spawnTraffic(std::vector<lw::Ref<lw::SceneObject>>& pool, int count, TrafficMode mode);
+
+/// Traffic cars of a city and a highway scene.
+inline constexpr int kCityTrafficPool = 40;
+inline constexpr int kHighwayTrafficPool = 30;
+
+}  // namespace laneway
