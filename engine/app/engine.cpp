@@ -48,6 +48,8 @@ Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
                : settings_.audio == AudioKind::Loopback ? AudioDeviceSettings::Kind::Loopback
                                                         : AudioDeviceSettings::Kind::Silent;
   audio.outputName = settings_.audioOutput;
+  audio.sampleRate = settings_.loopbackRate;
+  audio.channels = settings_.loopbackChannels;
   addSystem(std::make_unique<AudioSystem>(audio));
 }
 
@@ -77,14 +79,16 @@ void Engine::frame() {
     world_->notifyFocus(focused_);
   }
   profile_.input = msSince(mark);
-  for (auto& s : systems_) s->simulate(Time::deltaTime());
-  profile_.physics = msSince(mark);
   world_->startPending();
   profile_.start = msSince(mark);
   events_.process(platform_->pointers());
-  world_->update();
+  world_->updateBeforePhysics();
+  double controls = msSince(mark);
+  for (auto& s : systems_) s->simulate(Time::deltaTime());
+  profile_.physics = msSince(mark);
+  world_->updateAfterPhysics();
   world_->lateUpdate();
-  profile_.update = msSince(mark);
+  profile_.update = controls + msSince(mark);
   world_->resumeSequences();
   profile_.sequences = msSince(mark);
   for (auto& s : systems_) s->draw();
@@ -100,6 +104,23 @@ void Engine::frame() {
 
 void Engine::run(long long maxFrames) {
   for (long long n = 0; !Time::quitRequested() && (maxFrames <= 0 || n < maxFrames); ++n) frame();
+}
+
+HeadlessEngine::HeadlessEngine(EngineSettings settings, double frameTime) {
+  auto platform = std::make_unique<HeadlessPlatform>(frameTime);
+  platform_ = platform.get();
+  engine_ = std::make_unique<Engine>(std::move(settings), std::move(platform));
+}
+
+void HeadlessEngine::frame(double seconds) {
+  const double usual = platform_->frameTime();
+  if (seconds > 0) platform_->setFrameTime(seconds);
+  engine_->frame();
+  platform_->setFrameTime(usual);
+}
+
+void HeadlessEngine::frames(int n) {
+  for (int i = 0; i < n; ++i) engine_->frame();
 }
 
 }  // namespace lw

@@ -1,14 +1,19 @@
 #pragma once
-// The engine: the world, the platform, the store, and the main loop. One frame, in order:
+// The engine: the world, the platform, the store, and the main loop. One frame, in order
+// (Engine::frame, the one frame function: the window's loop, the play harness, tests and
+// benchmarks all run it):
 //   1. platform events become input state;
 //   2. time: unscaled frame time (clamped), scaled frame time;
-//   3. fixed physics steps for the scaled time accumulated, collision events;
-//   4. start of components that have not started;
-//   5. UI pointer events, then updates and late updates;
-//   6. sequences;
-//   7. drawing: 3D, then the UI canvases;
-//   8. end-of-frame waits;
-//   9. destructions, then a pending scene switch or a step of an asynchronous load.
+//   3. start of components that have not started;
+//   4. UI pointer events, then the updates of the input, controls and vehicle groups, so a key
+//      or pedal pressed in this frame acts on the wheels in this frame's physics steps;
+//   5. fixed physics steps for the scaled time accumulated, collision events;
+//   6. the updates of the other groups (game logic, camera, UI), then late updates;
+//   7. sequences;
+//   8. drawing: 3D, then the UI canvases;
+//   9. end-of-frame waits;
+//  10. destructions, then a pending scene switch or a step of an asynchronous load.
+// The update groups and the lifecycle are written down in engine/core/component.h.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -42,6 +47,8 @@ struct EngineSettings {
   AudioKind audio = AudioKind::Silent;  // the sound device (Default: the system's output)
   std::string audioOutput;              // Default: this output device by name (empty: the system's)
   LogFileLimits logLimits;              // the game keeps a few runs' logs, each bounded
+  int loopbackRate = 44100;             // Hz, samples a loopback device renders
+  int loopbackChannels = 2;             // 1 or 2, the loopback's output layout
 };
 
 /// Time spent in each phase of the last frame, milliseconds (the frame-rate overlay shows it).
@@ -88,6 +95,24 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   FrameProfile profile_;
   bool focused_ = true;
+};
+
+/// The engine on a headless platform: what tests and benchmarks drive frame by frame. Each
+/// frame is the main loop's own (Engine::frame), so fixed updates, late updates, pointer
+/// events, sequences and destruction all run as in the game.
+class HeadlessEngine {
+ public:
+  explicit HeadlessEngine(EngineSettings settings = {}, double frameTime = 1.0 / 60.0);
+  Engine& engine() { return *engine_; }
+  World& world() { return engine_->world(); }
+  HeadlessPlatform& platform() { return *platform_; }
+  /// One whole frame of `seconds` of unscaled time (0: the platform's frame time).
+  void frame(double seconds = 0);
+  void frames(int n);
+
+ private:
+  HeadlessPlatform* platform_;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace lw

@@ -10,8 +10,29 @@
 //   onCollision                        when its body starts touching another (physics);
 //   onDisable  when it stops being active and enabled (deactivation, disabling, destruction);
 //   onDestroy  once, when its destruction takes effect at the end of the frame (only if it woke).
-// Parents are woken and enabled before their children. Deactivating an object stops the
+//
+// Waking: a tree that becomes active together (a scene switched to, an object activated, a
+// copy made by instantiate, a tree built in code with ObjectBuild) wakes in one batch: every
+// awake of the tree first, then every onEnable, parents before children and an object's
+// components in the order added. So in onEnable and start every component of the tree has
+// woken, whatever order the tree was built in. A component added to an object that is already
+// active wakes at once. Deactivating an object disables parents before children and stops the
 // sequences its components started.
+//
+// Updates: each component belongs to one update group (updateGroup()). A frame runs
+//   start of new components;
+//   update of the groups Input, Controls, Vehicle (so a key or pedal pressed in a frame
+//     reaches the wheels in that frame's physics steps);
+//   the physics steps: fixedUpdate of every group in group order, then the wheels and bodies;
+//   update of the groups Default, Camera, UI (they follow and show what the physics did);
+//   lateUpdate of every group in group order;
+// and within a group components run in the order they woke.
+//
+// Destruction (at the end of the frame, in the order asked for): a destroyed component gets
+// onDisable then onDestroy; a destroyed object disables its components, then is torn down
+// children first: every onDisable from the object down, then the onDestroy of the children
+// before the parent's. A stale Ref to any of them reads as empty afterwards.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -35,6 +56,17 @@ struct Collision {
   vec3 point{0};                 // a contact point, world space
   vec3 normal{0, 1, 0};          // contact normal, pointing from the other towards us
 };
+
+/// The update groups, in the order a frame updates them (see above).
+enum class UpdateGroup : int {
+  Input,     // devices to requests: keys, pads, tilt
+  Controls,  // the controls those requests move: pedals, the steering wheel
+  Vehicle,   // driving models putting the controls on the wheels
+  Default,   // game logic (after the physics steps)
+  Camera,    // cameras and rigs following what moved
+  UI,        // what shows the frame's state: gauges, labels, panels
+};
+inline constexpr std::size_t kUpdateGroupCount = 6;
 
 class Component : public Object {
  public:
@@ -63,8 +95,11 @@ class Component : public Object {
 
   /// Each component type copies itself (see Behaviour below).
   virtual std::unique_ptr<Component> clone() const = 0;
-  /// After a deep copy: points Refs into the copied subtree at the copies.
+  /// After a deep copy, for data that is not a Ref (a raw pointer, an index into the tree):
+  /// the engine has already pointed every Ref the copy holds into the copied tree at the copies.
   virtual void onCloned(const CloneMap&) {}
+  /// The group this component updates in; read once, when it wakes.
+  virtual UpdateGroup updateGroup() const { return UpdateGroup::Default; }
 
   virtual void awake() {}
   virtual void onEnable() {}
@@ -91,7 +126,8 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroying_ = false;
   int runningSequences_ = 0;
-  int worldIndex_ = -1;
+  int worldIndex_ = -1;  // place in its update group's list
+  UpdateGroup group_ = UpdateGroup::Default;
 };
 
 /// Base for concrete components: implements clone() with the copy constructor.

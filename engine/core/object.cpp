@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <iterator>
 #include <vector>
 
 namespace lw {
@@ -50,3 +51,21 @@ Object* detail::resolve(Handle h) {
 }
 
 }  // namespace lw
+
+namespace lw::detail {
+
+thread_local RefRecorder* RefRecorder::open_ = nullptr;
+
+RefRecorder::RefRecorder() : outer_(open_) { open_ = this; }
+RefRecorder::~RefRecorder() { open_ = outer_; }
+
+void RefRecorder::forget(Handle* h) {
+  // Temporaries die soon after they are made: search from the newest.
+  for (auto it = refs_.rbegin(); it != refs_.rend(); ++it)
+    if (*it == h) {
+      refs_.erase(std::next(it).base());
+      return;
+    }
+}
+
+}  // namespace lw::detail

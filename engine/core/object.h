@@ -3,6 +3,7 @@
 // A Ref is a slot index plus a generation: once its target is destroyed the slot's
 // generation moves on and every Ref to it reads as empty, instead of pointing at freed memory.
 #include <cstdint>
+#include <vector>
 
 namespace lw {
 
@@ -27,16 +28,47 @@ class Object {
 
 namespace detail {
 Object* resolve(Handle h);
-}
+
+/// Collects the address of every Ref constructed while it is open (and drops those destroyed
+/// meanwhile), so that copying a component finds every Ref the copy holds, in plain members,
+/// containers or nested records alike, without the component listing them. instantiate opens
+/// one around each component's clone() and repoints the Refs that aim into the copied tree.
+class RefRecorder {
+ public:
+  RefRecorder();
+  ~RefRecorder();
+  RefRecorder(const RefRecorder&) = delete;
+  RefRecorder& operator=(const RefRecorder&) = delete;
+  /// The recorded Refs' handles, in construction order, for the recorder's owner to rewrite.
+  const std::vector<Handle*>& refs() const { return refs_; }
+
+  void note(Handle* h) { refs_.push_back(h); }
+  void forget(Handle* h);
+  /// The recorder open on this thread, or nullptr (the usual case: then a Ref costs one test).
+  static RefRecorder* open() { return open_; }
+
+ private:
+  static thread_local RefRecorder* open_;
+  RefRecorder* outer_;
+  std::vector<Handle*> refs_;
+};
+}  // namespace detail
 
 template <class T>
 class Ref {
  public:
-  Ref() = default;
-  Ref(T* target) : handle_(target ? target->handle() : Handle{}) {}  // NOLINT: implicit by design
-  Ref(T& target) : handle_(target.handle()) {}                        // NOLINT
+  Ref() noexcept { note(); }
+  Ref(T* target) : handle_(target ? target->handle() : Handle{}) { note(); }  // NOLINT: implicit by design
+  Ref(T& target) : handle_(target.handle()) { note(); }                        // NOLINT
   template <class U>
   Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT: upcast
+  Ref(const Ref& other) noexcept : handle_(other.handle_) { note(); }
+  Ref(Ref&& other) noexcept : handle_(other.handle_) { note(); }
+  Ref& operator=(const Ref& other) = default;
+  Ref& operator=(Ref&& other) = default;
+  ~Ref() {
+    if (auto* r = detail::RefRecorder::open()) r->forget(&handle_);
+  }
 
   /// The target, or nullptr once it is destroyed (or for an empty Ref).
   T* get() const { return static_cast<T*>(detail::resolve(handle_)); }
@@ -49,6 +81,9 @@ class Ref {
   Handle handle() const { return handle_; }
 
  private:
+  void note() {
+    if (auto* r = detail::RefRecorder::open()) r->note(&handle_);
+  }
   Handle handle_;
 };
 

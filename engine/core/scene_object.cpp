@@ -90,17 +90,26 @@ void SceneObject::setActive(bool active) {
   refreshActivation();
 }
 
+bool SceneObject::shouldBeActiveInHierarchy() const {
+  return activeSelf_ && !held_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live()));
+}
+
 void SceneObject::refreshActivation() {
-  bool now = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live()));
+  std::vector<Ref<Component>> becameActive;
+  propagateActivation(becameActive);
+  if (!becameActive.empty()) scene_->world().wakeAll(becameActive);
+}
+
+void SceneObject::propagateActivation(std::vector<Ref<Component>>& becameActive) {
+  const bool now = shouldBeActiveInHierarchy();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  World& world = scene_->world();
-  // Index loops: a hook may add components or children while we walk.
-  for (std::size_t i = 0; i < components_.size() && activeInHierarchy_ == now; ++i) {
-    Component& c = *components_[i];
-    if (now) {
-      world.wake(c);
-    } else {
+  if (now) {
+    for (auto& c : components_) becameActive.emplace_back(c.get());
+  } else {
+    // Index loop: an onDisable may add components, or activate us again.
+    for (std::size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
+      Component& c = *components_[i];
       if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.onDisable();
@@ -108,7 +117,12 @@ void SceneObject::refreshActivation() {
       c.stopAllSequences();
     }
   }
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActivation();
+  std::vector<Ref<SceneObject>> children;
+  children.reserve(children_.size());
+  for (auto& ch : children_) children.emplace_back(ch.get());
+  // A child that moved elsewhere meanwhile was brought up to date by its own move.
+  for (const Ref<SceneObject>& r : children)
+    if (SceneObject* ch = r.get(); ch && ch->parent_ == this) ch->propagateActivation(becameActive);
 }
 
 SceneObject& SceneObject::createChild(std::string childName) {

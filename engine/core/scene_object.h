@@ -122,8 +122,16 @@ class SceneObject final : public Object {
   friend class Scene;
   friend class World;
   friend class Component;
+  friend class ObjectBuild;
   void attach(std::unique_ptr<Component> c);
+  /// Brings activeInHierarchy up to date for this object and its subtree, then wakes what
+  /// became active in one batch (World::wakeAll).
   void refreshActivation();
+  /// The walk of refreshActivation: sets the flags down the tree over a snapshot of the
+  /// children (a hook may re-parent one), disables what went inactive on the way, and
+  /// collects what went active for waking once the walk is over.
+  void propagateActivation(std::vector<Ref<Component>>& becameActive);
+  bool shouldBeActiveInHierarchy() const;
   void setSceneRecursive(Scene* scene);
   std::unique_ptr<SceneObject> detach();
   template <class T>
@@ -133,6 +141,7 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  bool held_ = false;  // asleep with its subtree until its ObjectBuild wakes it
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -69,29 +69,74 @@ void World::keepAcrossLoads(SceneObject& root) {
   top->refreshActivation();
 }
 
-void World::wake(Component& c) {
-  if (!c.awoken_) {
-    c.awoken_ = true;
-    c.worldIndex_ = static_cast<int>(components_.size());
-    components_.push_back(&c);
-    notStarted_.emplace_back(&c);
-    c.awake();
-  }
-  if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy() && !c.destroying_) {
+void World::awaken(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  c.group_ = c.updateGroup();
+  auto& group = groups_[static_cast<std::size_t>(c.group_)];
+  c.worldIndex_ = static_cast<int>(group.size());
+  group.push_back(&c);
+  notStarted_.emplace_back(&c);
+  c.awake();
+}
+
+void World::enable(Component& c) {
+  if (c.awoken_ && c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy() && !c.destroying_) {
     c.enabledCalled_ = true;
     c.onEnable();
   }
 }
 
+void World::wake(Component& c) {
+  awaken(c);
+  enable(c);
+}
+
+void World::wakeAll(const std::vector<Ref<Component>>& becameActive) {
+  // An awake may deactivate part of the tree: what is no longer active wakes when it is again.
+  for (const Ref<Component>& r : becameActive)
+    if (Component* c = r.get(); c && c->owner_->activeInHierarchy()) awaken(*c);
+  for (const Ref<Component>& r : becameActive)
+    if (Component* c = r.get()) enable(*c);
+}
+
+// --- building in code --------------------------------------------------------------------
+
+ObjectBuild::ObjectBuild(Scene& scene, std::string rootName) : root_(&scene.createObject(std::move(rootName))) {
+  root_->held_ = true;
+  root_->refreshActivation();  // nothing is on it yet: no hook runs
+}
+
+SceneObject& ObjectBuild::wake() {
+  if (root_->held_) {
+    root_->held_ = false;
+    root_->refreshActivation();
+  }
+  return *root_;
+}
+
 void World::retire(Component& c) {
-  if (c.worldIndex_ >= 0) components_[c.worldIndex_] = nullptr;
+  if (c.worldIndex_ >= 0) groups_[static_cast<std::size_t>(c.group_)][static_cast<std::size_t>(c.worldIndex_)] = nullptr;
   c.worldIndex_ = -1;
   c.stopAllSequences();
 }
 
 // --- instantiate -------------------------------------------------------------------------
 
-std::unique_ptr<SceneObject> World::copyTree(const SceneObject& from, CloneMap& map, std::vector<Component*>& copies) {
+Handle CloneMap::remap(Handle original) const {
+  Object* o = detail::resolve(original);
+  if (!o) return original;
+  auto it = copies_.find(o);
+  return it == copies_.end() ? original : it->second->handle();
+}
+
+bool CloneMap::isOriginal(Handle h) const {
+  Object* o = detail::resolve(h);
+  return o && copies_.count(o) > 0;
+}
+
+std::unique_ptr<SceneObject> World::copyTree(const SceneObject& from, CloneMap& map,
+                                             std::vector<CopiedComponent>& copies) {
   auto to = std::make_unique<SceneObject>(from.name);
   map.add(&from, to.get());
   to->tag = from.tag;
@@ -101,9 +146,16 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& from, CloneMap& 
   if (!from.activeSelf()) to->setActive(false);  // not yet in a scene: no hooks run
   for (auto& c : from.components()) {
     if (c->destroying_) continue;
-    std::unique_ptr<Component> copy = c->clone();
+    std::unique_ptr<Component> copy;
+    CopiedComponent record;
+    {
+      detail::RefRecorder recorder;  // every Ref the copy constructor makes lands here
+      copy = c->clone();
+      record.refs = recorder.refs();
+    }
+    record.copy = copy.get();
     map.add(c.get(), copy.get());
-    copies.push_back(copy.get());
+    copies.push_back(std::move(record));
     to->attach(std::move(copy));  // not in a scene yet: nothing wakes
   }
   for (auto& ch : from.children()) {
@@ -114,13 +166,25 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& from, CloneMap& 
   return to;
 }
 
+/// A copy that still aims into its original would drive, paint or destroy the original: say
+/// which component holds such a Ref (a clone hook that set one back). Cheap next to the copy
+/// itself, so it runs in every build, and a test can see it.
+void World::checkCopyOwnsItself(const std::vector<CopiedComponent>& copies, const CloneMap& map) {
+  for (const auto& c : copies)
+    for (const Handle* h : c.refs)
+      if (map.isOriginal(*h)) {
+        Log::line("instantiate: a Ref held by a component of the copy \"" + c.copy->name() +
+                  "\" still points into the original");
+      }
+}
+
 SceneObject& World::instantiate(const SceneObject& original, SceneObject* parent) {
   return instantiate(original, original.transform().localPosition(), original.transform().localRotation(), parent);
 }
 
 SceneObject& World::instantiate(const SceneObject& original, vec3 position, quat rotation, SceneObject* parent) {
   CloneMap map;
-  std::vector<Component*> copies;
+  std::vector<CopiedComponent> copies;
   std::unique_ptr<SceneObject> copy = copyTree(original, map, copies);
   copy->name = original.name + "(Clone)";
   SceneObject& ref = *copy;
@@ -134,7 +198,10 @@ SceneObject& World::instantiate(const SceneObject& original, vec3 position, quat
   ref.setSceneRecursive(scene);
   ref.transform().setPosition(position);
   ref.transform().setRotation(rotation);
-  for (Component* c : copies) c->onCloned(map);
+  for (const CopiedComponent& c : copies)
+    for (Handle* h : c.refs) *h = map.remap(*h);
+  for (const CopiedComponent& c : copies) c.copy->onCloned(map);
+  checkCopyOwnsItself(copies, map);
   ref.refreshActivation();
   return ref;
 }
@@ -219,10 +286,11 @@ void World::flushDestroyed() {
     for (auto& r : objects)
       if (SceneObject* o = r.get()) destroyImmediate(*o);
   }
-  auto removed = std::remove(components_.begin(), components_.end(), nullptr);
-  if (removed != components_.end()) {
-    components_.erase(removed, components_.end());
-    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = static_cast<int>(i);
+  for (auto& group : groups_) {
+    auto removed = std::remove(group.begin(), group.end(), nullptr);
+    if (removed == group.end()) continue;
+    group.erase(removed, group.end());
+    for (std::size_t i = 0; i < group.size(); ++i) group[i]->worldIndex_ = static_cast<int>(i);
   }
 }
 
@@ -264,10 +332,25 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 
 // --- frame phases ------------------------------------------------------------------------
 
+std::size_t World::componentCount() const {
+  std::size_t n = 0;
+  for (auto& group : groups_)
+    n += static_cast<std::size_t>(std::count_if(group.begin(), group.end(), [](Component* c) { return c; }));
+  return n;
+}
+
+template <class Call>
+void World::forEachUpdating(UpdateGroup first, UpdateGroup last, Call call) {
+  for (auto g = static_cast<std::size_t>(first); g <= static_cast<std::size_t>(last); ++g) {
+    const std::vector<Component*>& group = groups_[g];
+    const std::size_t n = group.size();  // components woken during the walk update next time
+    for (std::size_t i = 0; i < n; ++i)
+      if (Component* c = group[i]; c && c->started_ && c->isActiveAndEnabled()) call(*c);
+  }
+}
+
 void World::fixedUpdate() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+  forEachUpdating(UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.fixedUpdate(); });
 }
 
 void World::startPending() {
@@ -285,22 +368,24 @@ void World::startPending() {
   }
 }
 
-void World::update() {
-  const std::size_t n = components_.size();  // components woken during the walk update next frame
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->update();
+void World::updateBeforePhysics() {
+  forEachUpdating(UpdateGroup::Input, UpdateGroup::Vehicle, [](Component& c) { c.update(); });
+}
+
+void World::updateAfterPhysics() {
+  forEachUpdating(UpdateGroup::Default, UpdateGroup::UI, [](Component& c) { c.update(); });
 }
 
 void World::lateUpdate() {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  forEachUpdating(UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.lateUpdate(); });
 }
 
 void World::notifyFocus(bool focused) {
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (Component* c = components_[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+  for (auto& group : groups_) {
+    const std::size_t n = group.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (Component* c = group[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+  }
 }
 
 // --- scenes ------------------------------------------------------------------------------
@@ -384,10 +469,13 @@ void World::switchTo(std::unique_ptr<Scene> scene) {
   ref.live_ = true;
   // Waking may move a root to the persistent scene (kept across loads), which shifts the later
   // roots: walk a snapshot so none is skipped; roots created meanwhile wake by themselves.
+  // The whole scene wakes as one batch: every awake, then every onEnable.
   std::vector<Ref<SceneObject>> roots;
   for (auto& root : ref.roots_) roots.emplace_back(root.get());
+  std::vector<Ref<Component>> becameActive;
   for (const Ref<SceneObject>& root : roots)
-    if (root) root->refreshActivation();
+    if (root) root->propagateActivation(becameActive);
+  wakeAll(becameActive);
   auto listeners = sceneSwitchListeners_;  // a listener may add or remove listeners
   for (auto& [id, listener] : listeners) listener(ref);
 }

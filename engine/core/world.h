@@ -2,6 +2,7 @@
 // The world: the loaded scenes, the persistent scene of objects kept across loads, the
 // components' frame calls, the sequence runner, destruction and scene switching. The main
 // loop (engine/app) calls the phases in the frame's order.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,9 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 
-/// Maps originals to copies during instantiate, so components can repoint their Refs.
+/// Maps originals to copies during instantiate. The engine itself repoints every Ref a copied
+/// component holds (see detail::RefRecorder); a clone hook uses the map only for data that is
+/// not a Ref (a raw pointer or an index into the tree).
 class CloneMap {
  public:
   template <class T>
@@ -50,9 +53,36 @@ class CloneMap {
     return it == copies_.end() ? original : Ref<T>(static_cast<T*>(it->second));
   }
   void add(const Object* original, Object* copy) { copies_[original] = copy; }
+  /// The copy's handle for a handle into the copied tree; any other handle as it is.
+  Handle remap(Handle original) const;
+  /// True for a live object of the original tree (one that has a copy).
+  bool isOriginal(Handle h) const;
 
  private:
   std::unordered_map<const Object*, Object*> copies_;
+};
+
+/// Builds a tree in code that wakes once it is whole. The root is created held: it and all
+/// that is added under it stay asleep, as in a scene still being loaded, so no awake or
+/// onEnable ever sees a half-built tree, whatever order components and children are added
+/// in. wake() (or the end of the build's scope) wakes the whole tree in one batch: every
+/// awake, then every onEnable. Built into a scene that is still loading, the tree wakes with
+/// the scene instead, the same way. Every builder of objects in code uses one:
+///   lw::ObjectBuild build(scene, "Car");
+///   build.root().addComponent<...>();  ...
+///   build.wake();
+class ObjectBuild {
+ public:
+  ObjectBuild(Scene& scene, std::string rootName);
+  ~ObjectBuild() { wake(); }
+  ObjectBuild(const ObjectBuild&) = delete;
+  ObjectBuild& operator=(const ObjectBuild&) = delete;
+  SceneObject& root() const { return *root_; }
+  /// Wakes the tree (once; later calls do nothing) and returns its root.
+  SceneObject& wake();
+
+ private:
+  SceneObject* root_;
 };
 
 /// A scene definition builds its objects in steps, so that loading can spread over frames.
@@ -156,10 +186,16 @@ class World {
   int addSceneSwitchListener(std::function<void(Scene&)> listener);
   void removeSceneSwitchListener(int id);
 
-  // Frame phases, called by the main loop in this order.
-  void fixedUpdate();
+  // Frame phases, called by the main loop (engine/app/engine.h) in this order:
+  // startPending, updateBeforePhysics, [the physics steps, each calling fixedUpdate],
+  // updateAfterPhysics, lateUpdate, resumeSequences, resumeEndOfFrame, flushDestroyed,
+  // advanceLoading. Each walks the update groups in order (see component.h).
   void startPending();
-  void update();
+  /// update() of the groups the frame's physics steps act on: input, controls, vehicle.
+  void updateBeforePhysics();
+  void fixedUpdate();
+  /// update() of the groups that show the frame's result: game logic, camera, UI.
+  void updateAfterPhysics();
   void lateUpdate();
   void resumeSequences() { sequences_.resume(SequenceScheduler::Phase::Frame); }
   void resumeEndOfFrame() { sequences_.resume(SequenceScheduler::Phase::EndOfFrame); }
@@ -167,20 +203,34 @@ class World {
   void advanceLoading();
   void notifyFocus(bool focused);
 
-  std::size_t componentCount() const { return components_.size(); }
+  std::size_t componentCount() const;
 
  private:
   friend class SceneObject;
   friend class Component;
   friend class Scene;
-  static std::unique_ptr<SceneObject> copyTree(const SceneObject& from, CloneMap& map, std::vector<Component*>& copies);
+  struct CopiedComponent {
+    Component* copy;
+    std::vector<Handle*> refs;  // every Ref the copy holds
+  };
+  static std::unique_ptr<SceneObject> copyTree(const SceneObject& from, CloneMap& map,
+                                               std::vector<CopiedComponent>& copies);
+  static void checkCopyOwnsItself(const std::vector<CopiedComponent>& copies, const CloneMap& map);
+  /// awake then onEnable of one component, as it is attached to an active object.
   void wake(Component& c);
+  /// Wakes components that became active together: every awake first, then every onEnable,
+  /// in the order given (parents before children, components in the order added).
+  void wakeAll(const std::vector<Ref<Component>>& becameActive);
+  void awaken(Component& c);
+  void enable(Component& c);
   void retire(Component& c);
   void teardown(SceneObject& object);
   void switchTo(std::unique_ptr<Scene> scene);
   std::unique_ptr<Scene> buildNow(const std::string& name);
-  template <class Fn>
-  void forEachLive(Fn&& fn);
+  /// Calls `call` on every started, active and enabled component of the groups [first, last],
+  /// group by group in wake order; components woken during the walk wait for the next one.
+  template <class Call>
+  void forEachUpdating(UpdateGroup first, UpdateGroup last, Call call);
 
   struct Pending {
     std::shared_ptr<LoadOperation> operation;
@@ -201,7 +251,8 @@ class World {
   std::map<std::string, SceneDefinition> definitions_;
   std::unique_ptr<Pending> pendingLoad_;
   std::string pendingSwitch_;
-  std::vector<Component*> components_;  // every woken component; nullptr once retired
+  // Every woken component, by update group, in wake order; nullptr once retired.
+  std::array<std::vector<Component*>, kUpdateGroupCount> groups_;
   std::vector<Ref<Component>> notStarted_;
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

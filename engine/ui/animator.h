@@ -27,6 +27,7 @@ struct AnimatorTransition {
 
 class Animator : public Behaviour<Animator> {
  public:
+  UpdateGroup updateGroup() const override { return UpdateGroup::UI; }
   std::vector<AnimatorState> states;  // the first one is the default state
   std::vector<AnimatorTransition> transitions;
   bool unscaledTime = false;  // count in unscaled time (UI that plays while the game is stopped)

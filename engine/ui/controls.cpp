@@ -66,6 +66,5 @@ void ScrollView::onDrag(const PointerEvent& e) {
   content->anchoredPosition = glm::clamp(p, -range, vec2(0));
 }
 
-void ScrollView::onCloned(const CloneMap& map) { content = map.remap(content); }
 
 }  // namespace lw

@@ -87,7 +87,6 @@ class ScrollView : public Behaviour<ScrollView>, public PointerHandler {
   void setNormalizedPosition(vec2 p);
   void onDrag(const PointerEvent& e) override;
   bool handlesDrag() const override { return true; }
-  void onCloned(const CloneMap& map) override;
 
  private:
   vec2 scrollRange() const;  // how far the content can move on each axis

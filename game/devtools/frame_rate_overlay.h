@@ -18,6 +18,7 @@ struct FrameRateOverlaySettings {
 
 class FrameRateOverlay : public lw::Behaviour<FrameRateOverlay> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::UI; }
   FrameRateOverlaySettings settings;
 
   void awake() override;

@@ -22,6 +22,7 @@ struct FreeCameraSettings {
 
 class FreeCamera : public lw::Behaviour<FreeCamera> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Camera; }
   FreeCameraSettings settings;
 
   void awake() override;

@@ -103,6 +103,7 @@ void CarProperties::fit(const Engine& engine) {
   if (auto* movement = carMovement.get()) {
     movement->carConfig.EngineTorque = static_cast<float>(engine.torque);
     movement->carConfig.GearSettings = engine.gear;  // shared, not copied
+    movement->gearUpOrDown(CarMovement::GearUpDown::none);  // the new gearbox's limits
   }
 }
 

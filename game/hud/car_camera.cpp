@@ -28,11 +28,6 @@ void CarCamera::setActive(bool active) const {
   if (camera) camera->sceneObject().setActive(active);
 }
 
-void CarCameras::onCloned(const lw::CloneMap& map) {
-  cameraGroup = map.remap(cameraGroup);
-  for (auto& cam : cameras) cam.camera = map.remap(cam.camera);
-}
-
 bool CarCameras::highwayView() const {
   if (!hasCameras() || !activeCam().isExterior() || !LevelManager::instance) return false;
   const LevelType mode = LevelManager::instance->activeLevel->getActiveMode();

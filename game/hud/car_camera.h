@@ -41,6 +41,7 @@ struct CarCamerasSettings {
 
 class CarCameras : public lw::Behaviour<CarCameras> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Camera; }
   static constexpr const char* kPlayerTag = "Player";
 
   lw::Ref<lw::SceneObject> cameraGroup;  // the rig
@@ -62,7 +63,6 @@ class CarCameras : public lw::Behaviour<CarCameras> {
   /// True while the rig follows the highway rule (a highway mode and the behind camera).
   bool highwayView() const;
 
-  void onCloned(const lw::CloneMap& map) override;
   void start() override;
   void lateUpdate() override;
   void onDestroy() override;

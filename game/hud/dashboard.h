@@ -10,6 +10,7 @@ namespace laneway {
 /// One instance; a later copy destroys its own scene object.
 class ModernDashboard : public lw::Behaviour<ModernDashboard> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::UI; }
   static inline lw::Ref<ModernDashboard> instance;
   lw::Ref<lw::Text> speed;
   lw::Ref<lw::Text> gear;

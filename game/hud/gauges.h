@@ -26,6 +26,7 @@ struct SpeedDashboardConfig : NeedleGauge {
 /// The two screen gauges. One instance; a later copy destroys its own scene object.
 class CarDashboards : public lw::Behaviour<CarDashboards> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::UI; }
   static inline lw::Ref<CarDashboards> instance;
   RpmDashboardConfig rpmDashboard;
   SpeedDashboardConfig speedDashboard;

@@ -199,7 +199,9 @@ void buildCameras(SceneObject& root, const CarData& d) {
 }  // namespace
 
 CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions& options, const CarLookSettings& look) {
-  SceneObject& root = scene.createObject(options.name.empty() ? d.carId : options.name);
+  // The car wakes once it is whole, so no part of it sees a sibling that is not there yet.
+  lw::ObjectBuild build(scene, options.name.empty() ? d.carId : options.name);
+  SceneObject& root = build.root();
   if (options.mode == GameMode::GamePlay) root.tag = CarCameras::kPlayerTag;
   root.addComponent<lw::RigidBody>().setMass(d.mass);
   SceneObject& centre = root.createChild("CenterOfMass");
@@ -226,6 +228,7 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   buildBodyParts(root, d, look, properties);
   buildSounds(root, d, car);
   if (options.cameras) buildCameras(root, d);
+  build.wake();
   return car;
 }
 

@@ -26,11 +26,6 @@ void UIMoveAndDestroy::update() {
   if (self->anchoredPosition == to && !sceneObject().destroying()) lw::World::current().destroy(sceneObject());
 }
 
-void UIMoveAndDestroy::onCloned(const lw::CloneMap& map) {
-  target = map.remap(target);
-  myRect = map.remap(myRect);
-}
-
 void AutoRotate::update() {
   // Rotations compose as yaw × pitch × roll, so turning about the vertical axis first adds to
   // the yaw alone, without reading the angles back (which would wobble near a vertical pitch).

@@ -13,6 +13,7 @@ namespace laneway {
 
 class UIMoveAndDestroy : public lw::Behaviour<UIMoveAndDestroy> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::UI; }
   lw::Ref<lw::RectTransform> target;  // where to go; none: stay put
   float time = 0;                     // speed, anchored-position units per second of scaled time
   lw::Ref<lw::RectTransform> myRect;  // the element's own, taken before the first frame
@@ -21,7 +22,6 @@ class UIMoveAndDestroy : public lw::Behaviour<UIMoveAndDestroy> {
   /// Steps the anchored position straight towards the target's, never past it; on reaching it
   /// exactly, removes the element's scene object.
   void update() override;
-  void onCloned(const lw::CloneMap& map) override;
 };
 
 class AutoRotate : public lw::Behaviour<AutoRotate> {

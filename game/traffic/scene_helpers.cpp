@@ -26,11 +26,6 @@ void FixedDistance::update() {
   }
 }
 
-void FixedDistance::onCloned(const lw::CloneMap& map) {
-  _this = map.remap(_this);
-  center = map.remap(center);
-}
-
 MeshVisibleController::MeshVisibleController(const MeshVisibleController& other)
     : Behaviour(other), visible(other.visible) {}
 

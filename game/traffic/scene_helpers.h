@@ -26,7 +26,6 @@ class FixedDistance : public lw::Behaviour<FixedDistance> {
   /// the follower sits maxDistance × 0.1 along the centre's forward axis, in the centre's own
   /// units (so the centre's scale multiplies that distance).
   void update() override;
-  void onCloned(const lw::CloneMap& map) override;
 };
 
 class MeshVisibleController : public lw::Behaviour<MeshVisibleController> {

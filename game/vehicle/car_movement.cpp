@@ -12,27 +12,6 @@
 
 namespace laneway {
 
-namespace {
-
-void remapWheel(Wheel& w, const lw::CloneMap& map) {
-  w.wheelTransform = map.remap(w.wheelTransform);
-  w.wheelCollider = map.remap(w.wheelCollider);
-}
-
-}  // namespace
-
-void CarMovement::onCloned(const lw::CloneMap& map) {
-  carConfig.steeringWheelTrans = map.remap(carConfig.steeringWheelTrans);
-  carConfig.CenterOfMass = map.remap(carConfig.CenterOfMass);
-  carConfig.RearRayTrans = map.remap(carConfig.RearRayTrans);
-  for (CarLight* l : {&lights.frontLight, &lights.reverseLight, &lights.breakeLight}) l->lightOn = map.remap(l->lightOn);
-  for (Wheel* w : wheels.all()) remapWheel(*w, map);
-  carSounds.remap(map);
-  interiorRpmMeter.rpmDashboardLine = map.remap(interiorRpmMeter.rpmDashboardLine);
-  interiorSpeedMeter.speedDashboardLine = map.remap(interiorSpeedMeter.speedDashboardLine);
-  carRb = map.remap(carRb);
-}
-
 void CarMovement::awake() {
   if (gameMode == GameMode::GamePlay) {
     // Only one player car is live at a time; a second one leaves the first registered.
@@ -67,7 +46,6 @@ void CarMovement::gearUpOrDown(GearUpDown direction) {
   }
   currentGearMaxSpeed = 0;
   previousGearMaxSpeed = 0;
-  limitsWithoutEngine_ = !carConfig.GearSettings;
   if (carConfig.GearSettings) {
     const GearLimits limits = gearLimits(*carConfig.GearSettings, carConfig.EngineTorque, currentGear);
     currentGearMaxSpeed = limits.upper;
@@ -124,7 +102,6 @@ void CarMovement::update() {
 }
 
 void CarMovement::drive() {
-  if (limitsWithoutEngine_ && carConfig.GearSettings) gearUpOrDown(GearUpDown::none);
   Pedals* pedals = Pedals::instance.get();
   float p = pedals ? pedals->getValue() : 0.f;
   if (onHighway() && hooks.closeOvertakeRays) hooks.closeOvertakeRays(*this);

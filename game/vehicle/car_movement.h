@@ -54,6 +54,7 @@ struct CarMovementSettings {
 
 class CarMovement : public lw::Behaviour<CarMovement> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Vehicle; }
   enum class GearUpDown : int { up = 0, down = 1, none = 2 };
 
   static inline lw::Ref<CarMovement> playerCar;
@@ -88,7 +89,6 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   /// The engine speed the rev counter aims at for a speed within a gear's band.
   float rpmTarget(float speed, float bandTop, float bandBottom) const;
 
-  void onCloned(const lw::CloneMap& map) override;
   void awake() override;
   void start() override;
   void update() override;
@@ -105,9 +105,6 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   float maxSpeed() const;
   bool onHighway() const;
   RoadMode roadMode() const { return hooks.roadMode ? hooks.roadMode() : RoadMode::City; }
-  // The gear limits were last computed with no engine fitted (the car's parts may start
-  // after the driving model); the first frame with an engine computes them again.
-  bool limitsWithoutEngine_ = true;
 };
 
 }  // namespace laneway

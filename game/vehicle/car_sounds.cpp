@@ -54,9 +54,4 @@ void CarSounds::setPitch(const CamLocation* location, float pitch) {
   if (lw::SoundSource* s = getAudioSource(*location)) s->pitch = pitch;
 }
 
-void CarSounds::remap(const lw::CloneMap& map) {
-  Interior = map.remap(Interior);
-  Exterior = map.remap(Exterior);
-}
-
 }  // namespace laneway

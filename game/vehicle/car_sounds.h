@@ -10,10 +10,6 @@
 #include "engine/audio/synth.h"
 #include "engine/core/object.h"
 
-namespace lw {
-class CloneMap;
-}  // namespace lw
-
 namespace laneway {
 
 /// Where the listener is for the car sounds.
@@ -50,8 +46,6 @@ struct CarSounds {
   void setPitch(const CamLocation* location, float pitch);
   /// Pitch of the source the listener hears (both before a listener is chosen).
   void setPitch(float pitch) { setPitch(listener ? &*listener : nullptr, pitch); }
-  /// After a deep copy of the car: the sources of the copy.
-  void remap(const lw::CloneMap& map);
 };
 
 }  // namespace laneway

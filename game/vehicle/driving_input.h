@@ -52,6 +52,7 @@ struct DrivingInputSettings {
 /// Put one in the gameplay scene: it turns the desktop controls into pedal and wheel calls.
 class DrivingInput : public lw::Behaviour<DrivingInput> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Input; }
   DrivingInputSettings settings;
 
   /// Applies one frame of controls (the update reads them from the engine's input).

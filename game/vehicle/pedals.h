@@ -16,6 +16,7 @@ float pedalStep(float current, float target, float rate, float dt);
 
 class Pedals : public lw::Behaviour<Pedals> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Controls; }
   static inline lw::Ref<Pedals> instance;
 
   PedalSettings settings;

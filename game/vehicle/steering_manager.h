@@ -24,6 +24,7 @@ float tiltStep(float last, lw::vec3 acceleration, float dt, const TiltSettings& 
 
 class CarSteeringManager : public lw::Behaviour<CarSteeringManager> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Controls; }
   static inline lw::Ref<CarSteeringManager> instance;
   static constexpr const char* kSteeringTypeKey = "SteeringType";
 

@@ -12,6 +12,7 @@ float pointerAngleFromUp(lw::vec2 pointer, lw::vec2 center);
 
 class WheelSteering : public lw::Behaviour<WheelSteering>, public lw::PointerHandler {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Controls; }
   static inline lw::Ref<WheelSteering> instance;
 
   float MaxAngle = 0;          // deg, largest rotation of the wheel; authored

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/app/engine.h"
+#include "engine/app/systems.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/sound_source.h"
 #include "engine/core/time.h"
@@ -14,21 +16,21 @@ namespace lw::test {
 inline constexpr int kRate = 48000;         // Hz
 inline constexpr double kFrameTime = 1.0 / 60;  // s; 800 sample frames a frame
 
-/// A world run frame by frame as the main loop runs it, with a loopback sound device that
-/// mixes exactly one frame's worth of samples after each frame, as a speaker would play them.
+/// The engine run frame by frame headless, with a loopback sound device that mixes exactly one
+/// frame's worth of samples after each frame, as a speaker would play them.
 struct Listening {
-  Listening() { Time::reset(); }
+  static EngineSettings loopback() {
+    EngineSettings s;
+    s.audio = AudioKind::Loopback;
+    s.loopbackRate = kRate;
+    s.loopbackChannels = 1;
+    return s;
+  }
   SoundSource& source(const char* name) { return world.createObject(name).addComponent<SoundSource>(); }
   void frame() {
-    Time::beginFrame(kFrameTime, Time::realtimeSinceStartup() + kFrameTime);
-    world.startPending();
-    world.update();
-    world.resumeSequences();
-    world.resumeEndOfFrame();
-    device.update();
+    engine.frame();
     auto s = device.render(static_cast<int>(std::lround(kFrameTime * kRate)));
     heard.insert(heard.end(), s.begin(), s.end());
-    world.flushDestroyed();
   }
   /// Plays `s` seconds and returns what was heard in them.
   std::vector<float> listen(double s) {
@@ -36,8 +38,9 @@ struct Listening {
     for (int n = static_cast<int>(std::lround(s / kFrameTime)); n > 0; --n) frame();
     return heard;
   }
-  World world;
-  AudioDevice device{{AudioDeviceSettings::Kind::Loopback, kRate, 1}};
+  HeadlessEngine engine{loopback(), kFrameTime};
+  World& world = engine.world();
+  AudioDevice& device = engine.engine().system<AudioSystem>()->device();
   std::vector<float> heard;
 };
 

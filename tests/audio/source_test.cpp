@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/engine.h"
 #include "engine/audio/sound_source.h"
 #include "engine/audio/synth.h"
 #include "engine/core/time.h"
@@ -12,21 +13,14 @@ constexpr double kFrame = 1.0 / 60;
 
 // No sound device at all: the source keeps its own time.
 struct HeadlessSource : ::testing::Test {
-  HeadlessSource() { Time::reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      Time::beginFrame(kFrame, Time::realtimeSinceStartup() + kFrame);
-      world.startPending();
-      world.update();
-      world.flushDestroyed();
-    }
-  }
+  void frames(int n) { engine.frames(n); }
   std::shared_ptr<SoundClip> clip(float seconds) {
     synth::ToneSettings t;
     t.seconds = seconds;
     return synth::tone("clip", t);
   }
-  World world;
+  HeadlessEngine engine{{}, kFrame};  // no sound device of its own: a silent one
+  World& world = engine.world();
   SoundSource& source = world.createObject("source").addComponent<SoundSource>();
 };
 

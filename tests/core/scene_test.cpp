@@ -2,6 +2,8 @@
 
 #include "tests/support/expect_vec.h"
 
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -28,21 +30,13 @@ struct Recorder : Behaviour<Recorder> {
 };
 
 struct WorldTest : ::testing::Test {
-  WorldTest() { Time::reset(); }
   std::vector<std::string> journal;  // outlives the world, whose teardown still reports
-  World world;
+  HeadlessEngine engine;
+  World& world = engine.world();
   Recorder& recorder(SceneObject& o, std::string id) {
     return o.addComponent<Recorder>(&journal, std::move(id));
   }
-  void frame() {
-    Time::beginFrame(1.0 / 60, Time::realtimeSinceStartup() + 1.0 / 60);
-    world.startPending();
-    world.update();
-    world.resumeSequences();
-    world.resumeEndOfFrame();
-    world.flushDestroyed();
-    world.advanceLoading();
-  }
+  void frame() { engine.frame(); }
 };
 
 TEST_F(WorldTest, LocalAndWorldTransformsUnderParenting) {
@@ -145,9 +139,8 @@ TEST_F(WorldTest, DestroyAfterADelayCountsScaledTime) {
 }
 
 struct Pointer : Behaviour<Pointer> {
-  Ref<SceneObject> target;
+  Ref<SceneObject> target;  // no clone hook: the engine repoints it
   int value = 0;
-  void onCloned(const CloneMap& map) override { target = map.remap(target); }
 };
 
 TEST_F(WorldTest, InstantiateDeepCopiesChildrenAndComponents) {
@@ -210,6 +203,157 @@ TEST_F(WorldTest, LoadingAnUnknownSceneSaysSoAndStays) {
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_FALSE(op->done);
   EXPECT_NE(world.find("here"), nullptr);
+}
+
+
+/// Notes in its awake what of its tree already exists.
+struct WholeTreeProbe : Behaviour<WholeTreeProbe> {
+  std::size_t childrenAtAwake = 0;
+  bool childRecorderAtAwake = false;
+  void awake() override {
+    childrenAtAwake = sceneObject().childCount();
+    childRecorderAtAwake = childrenAtAwake > 0 && sceneObject().child(0)->getComponent<Recorder>();
+  }
+};
+
+TEST_F(WorldTest, ATreeBuiltInCodeWakesOnceWholeLiveOrWhileLoading) {
+  // The probe is added before the child it needs, in a running scene and in one being loaded.
+  auto build = [&](Scene& scene) -> WholeTreeProbe& {
+    ObjectBuild b(scene, "car");
+    auto& probe = b.root().addComponent<WholeTreeProbe>();
+    recorder(b.root(), "root");
+    recorder(b.root().createChild("wheel"), "wheel");
+    EXPECT_TRUE(journal.empty()) << "nothing wakes before the tree is whole";
+    b.wake();
+    return probe;
+  };
+  const std::vector<std::string> batch{"root:awake", "wheel:awake", "root:enable", "wheel:enable"};
+  WholeTreeProbe& live = build(world.activeScene());
+  EXPECT_EQ(journal, batch);
+  EXPECT_EQ(live.childrenAtAwake, 1u);
+  EXPECT_TRUE(live.childRecorderAtAwake);
+
+  world.destroyImmediate(live.sceneObject());
+  journal.clear();
+  WholeTreeProbe* loaded = nullptr;
+  world.registerScene("Loaded", [&](SceneBuilder& b) { b.step([&](Scene& s) { loaded = &build(s); }); });
+  world.loadSceneNow("Loaded");
+  EXPECT_EQ(journal, batch);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->childrenAtAwake, 1u);
+  EXPECT_TRUE(loaded->childRecorderAtAwake);
+}
+
+/// Moves its object to the top of the scene from inside an activation walk.
+struct Wanderer : Behaviour<Wanderer> {
+  bool onAwake = true;
+  void awake() override {
+    if (onAwake) sceneObject().setParent(nullptr);
+  }
+  void onDisable() override {
+    if (!onAwake) sceneObject().setParent(nullptr);
+  }
+};
+
+TEST_F(WorldTest, AChildLeavingDuringTheWalkMakesNoSiblingMissIt) {
+  for (bool onAwake : {true, false}) {
+    journal.clear();
+    SceneObject& parent = world.createObject("parent");
+    if (onAwake) parent.setActive(false);
+    parent.createChild("leaver").addComponent<Wanderer>().onAwake = onAwake;
+    recorder(parent.createChild("next"), "next");
+    recorder(parent.createChild("last"), "last");
+    journal.clear();
+    parent.setActive(onAwake);
+    const char* what = onAwake ? "awake" : "disable";
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string("next:") + what), 1) << what;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), std::string("last:") + what), 1) << what;
+    EXPECT_EQ(parent.childCount(), 2u);
+    world.destroyImmediate(parent);
+  }
+}
+
+struct Seat {
+  Ref<SceneObject> occupant;
+  float height = 0;
+};
+
+/// Refs in every kind of place a component keeps them, and no clone hook.
+struct RefKeeper : Behaviour<RefKeeper> {
+  Ref<SceneObject> self;
+  Ref<RefKeeper> sibling;
+  std::vector<Ref<SceneObject>> children;
+  Seat seat;
+  Ref<SceneObject> outside;
+};
+
+/// A clone hook that sets a Ref back to the original: the copy would steer the original.
+struct BackPointer : Behaviour<BackPointer> {
+  Ref<SceneObject> target;
+  void onCloned(const CloneMap&) override { target = original; }
+  static inline SceneObject* original = nullptr;
+};
+
+TEST_F(WorldTest, ACopyRepointsEveryRefIntoItselfWithoutAHook) {
+  SceneObject& outside = world.createObject("road");
+  SceneObject& tmpl = world.createObject("car");
+  tmpl.setActive(false);
+  SceneObject& wheel = tmpl.createChild("wheel");
+  SceneObject& seat = tmpl.createChild("seat");
+  auto& k = tmpl.addComponent<RefKeeper>();
+  auto& other = wheel.addComponent<RefKeeper>();
+  k.self = &tmpl;
+  k.sibling = &other;
+  k.children = {&wheel, &seat};
+  k.seat = {&seat, 0.4f};
+  k.outside = &outside;
+
+  LogCapture log;
+  SceneObject& copy = world.instantiate(tmpl);
+  auto* c = copy.getComponent<RefKeeper>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->self.get(), &copy);
+  EXPECT_EQ(c->sibling.get(), copy.child(0)->getComponent<RefKeeper>());
+  ASSERT_EQ(c->children.size(), 2u);
+  EXPECT_EQ(c->children[0].get(), copy.child(0));
+  EXPECT_EQ(c->children[1].get(), copy.child(1));
+  EXPECT_EQ(c->seat.occupant.get(), copy.child(1));
+  EXPECT_FLOAT_EQ(c->seat.height, 0.4f);
+  EXPECT_EQ(c->outside.get(), &outside) << "a Ref out of the copied tree stays";
+  EXPECT_EQ(k.children[0].get(), &wheel) << "the original keeps its own";
+  EXPECT_TRUE(log.lines().empty());
+
+  BackPointer::original = &wheel;
+  tmpl.addComponent<BackPointer>();
+  world.instantiate(tmpl);
+  EXPECT_TRUE(log.contains("still points into the original"));
+}
+
+/// Writes its group's name into the journal on each update (and on fixed updates, if asked).
+struct Grouped : Behaviour<Grouped> {
+  Grouped(std::vector<std::string>* j, UpdateGroup g, std::string n, bool fixed = false)
+      : journal(j), group(g), name(std::move(n)), logsFixed(fixed) {}
+  std::vector<std::string>* journal;
+  UpdateGroup group;
+  std::string name;
+  bool logsFixed;
+  UpdateGroup updateGroup() const override { return group; }
+  void update() override { journal->push_back(name); }
+  void fixedUpdate() override {
+    if (logsFixed) journal->push_back("physics step");
+  }
+};
+
+TEST_F(WorldTest, UpdateGroupsRunInOrderAroundThePhysicsStepsWhateverTheWakeOrder) {
+  SceneObject& o = world.createObject("all");
+  o.addComponent<Grouped>(&journal, UpdateGroup::UI, "ui");
+  o.addComponent<Grouped>(&journal, UpdateGroup::Vehicle, "vehicle", true);
+  o.addComponent<Grouped>(&journal, UpdateGroup::Camera, "camera");
+  o.addComponent<Grouped>(&journal, UpdateGroup::Default, "logic");
+  o.addComponent<Grouped>(&journal, UpdateGroup::Controls, "controls");
+  o.addComponent<Grouped>(&journal, UpdateGroup::Input, "input");
+  engine.frame(Time::fixedDeltaTime());  // exactly one physics step
+  EXPECT_EQ(journal, (std::vector<std::string>{"input", "controls", "vehicle", "physics step", "logic", "camera", "ui"}));
 }
 
 }  // namespace

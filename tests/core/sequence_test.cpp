@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -9,20 +10,13 @@ namespace {
 struct Host : Behaviour<Host> {};
 
 struct SequenceTest : ::testing::Test {
-  SequenceTest() { Time::reset(); }
   std::vector<std::string> log;
-  World world;
+  HeadlessEngine engine;
+  World& world = engine.world();
   SceneObject& object = world.createObject("host");
   Host& host = object.addComponent<Host>();
 
-  void frame(double dt = 0.1) {
-    Time::beginFrame(dt, Time::realtimeSinceStartup() + dt);
-    world.startPending();
-    world.update();
-    world.resumeSequences();
-    world.resumeEndOfFrame();
-    world.flushDestroyed();
-  }
+  void frame(double dt = 0.1) { engine.frame(dt); }
 
   Sequence steps() {
     log.push_back("first");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/app/engine.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -13,29 +14,16 @@
 namespace laneway::testing {
 
 struct StoreWorld : ::testing::Test {
-  StoreWorld() {
-    lw::Time::reset();
-    lw::Prefs::setCurrent(&prefs);
-  }
-  ~StoreWorld() override { lw::Prefs::setCurrent(nullptr); }
-
-  void frame(double seconds = 1.0 / 60) {
-    lw::Time::beginFrame(seconds, lw::Time::realtimeSinceStartup() + seconds);
-    world.startPending();
-    world.update();
-    world.resumeSequences();
-    world.resumeEndOfFrame();
-    world.flushDestroyed();
-    world.advanceLoading();
-  }
+  void frame(double seconds = 1.0 / 60) { engine.frame(seconds); }
   /// The plain text stored under a key, unscrambled.
   std::string unscrambled(const std::string& key) const { return saved::unscramble(prefs.getString(key)); }
   int money() const { return saved::money(); }
   void setMoney(int value) { saved::setMoney(value); }
   static constexpr const char* kMoneyKey = "875916245";
 
-  lw::Prefs prefs{""};
-  lw::World world;
+  lw::HeadlessEngine engine;  // its in-memory store is the current one
+  lw::Prefs& prefs = engine.engine().prefs();
+  lw::World& world = engine.world();
 };
 
 }  // namespace laneway::testing

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/app/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/hud/dashboard.h"
@@ -12,23 +13,18 @@ namespace {
 
 struct GaugeTest : ::testing::Test {
   GaugeTest() {
-    lw::Time::reset();
     CarDashboards::instance.reset();
     ModernDashboard::instance.reset();
   }
-  void frame(double seconds = 0.02) {
-    lw::Time::beginFrame(seconds, lw::Time::realtimeSinceStartup() + seconds);
-    world.startPending();
-    world.update();
-    world.flushDestroyed();
-  }
+  void frame(double seconds = 0.02) { engine.frame(seconds); }
   lw::SceneObject& needle(float startZ, lw::vec3 tilt = lw::vec3(0)) {
     lw::SceneObject& o = world.createObject("Needle");
     o.transform().setLocalEulerAngles(lw::vec3(tilt.x, tilt.y, startZ));
     return o;
   }
   static float z(const lw::SceneObject& o) { return o.transform().localEulerAngles().z; }
-  lw::World world;
+  lw::HeadlessEngine engine;
+  lw::World& world = engine.world();
 };
 
 // Angles read back in [0, 360).

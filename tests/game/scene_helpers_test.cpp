@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
@@ -18,17 +19,9 @@ using lw::vec3;
 constexpr double kFrame = 1.0 / 50;
 
 struct HelperWorld : ::testing::Test {
-  HelperWorld() { lw::Time::reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      lw::Time::beginFrame(kFrame, lw::Time::realtimeSinceStartup() + kFrame);
-      world.startPending();
-      world.update();
-      world.resumeSequences();
-      world.flushDestroyed();
-    }
-  }
-  lw::World world;
+  void frames(int n) { engine.frames(n); }
+  lw::HeadlessEngine engine{{}, kFrame};
+  lw::World& world = engine.world();
 };
 
 struct FixedDistanceTest : HelperWorld {

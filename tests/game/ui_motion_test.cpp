@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -11,16 +12,9 @@ namespace {
 constexpr double kFrame = 1.0 / 50;  // s; whole frames add up to whole seconds exactly
 
 struct MotionWorld : ::testing::Test {
-  MotionWorld() { lw::Time::reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      lw::Time::beginFrame(kFrame, lw::Time::realtimeSinceStartup() + kFrame);
-      world.startPending();
-      world.update();
-      world.flushDestroyed();
-    }
-  }
-  lw::World world;
+  void frames(int n) { engine.frames(n); }
+  lw::HeadlessEngine engine{{}, kFrame};
+  lw::World& world = engine.world();
   lw::SceneObject& canvas = world.createObject("Canvas");
   lw::RectTransform& goal = canvas.createChild("Goal").addComponent<lw::RectTransform>();
   lw::SceneObject& coin = canvas.createChild("Coin");
