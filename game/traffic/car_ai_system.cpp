@@ -40,17 +40,6 @@ void AIRays::setForwardRaySteerY(float degrees) {
 
 CarAISystem::CarAISystem(const CarAISystem& other) = default;
 
-void CarAISystem::onCloned(const lw::CloneMap& map) {
-  centerOfMass = map.remap(centerOfMass);
-  body = map.remap(body);
-  myRb = map.remap(myRb);
-  for (auto* anchor : {&rays.FL, &rays.FM, &rays.FR}) *anchor = map.remap(*anchor);
-  for (Wheel* w : wheels.all()) {
-    w->wheelTransform = map.remap(w->wheelTransform);
-    w->wheelCollider = map.remap(w->wheelCollider);
-  }
-}
-
 void CarAISystem::start() {
   wheels.Start();
   myRb = getComponent<lw::RigidBody>();

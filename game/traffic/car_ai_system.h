@@ -73,6 +73,7 @@ struct AIDriveSettings {
 
 class CarAISystem : public lw::Behaviour<CarAISystem> {
  public:
+  lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Vehicle; }
   static constexpr const char* kTag = "AICar";
   static constexpr const char* kParentName = "AICars";
 
@@ -102,7 +103,6 @@ class CarAISystem : public lw::Behaviour<CarAISystem> {
   void start() override;
   void update() override;
   void onCollision(const lw::Collision& collision) override;
-  void onCloned(const lw::CloneMap& map) override;
 
   /// km/h clamped to [0, MaxSpeed]; and without the clamp.
   float getSpeed() const;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
+#include "engine/app/systems.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -72,11 +74,11 @@ inline TestCar buildCar(World& world, vec3 position, quat rotation = quat(1, 0, 
   return car;
 }
 
-/// A world with a physics world and a large flat ground tagged "Ground".
+/// The engine headless, one physics step a frame, with a large flat ground tagged "Ground".
 struct PhysicsScene {
-  PhysicsScene() { Time::reset(); }
-  World world;
-  PhysicsWorld physics;
+  HeadlessEngine engine{{}, TimeSettings{}.fixedDeltaTime};
+  World& world = engine.world();
+  PhysicsWorld& physics = engine.engine().system<PhysicsSystem>()->physics();
   SceneObject* ground = nullptr;
 
   SceneObject& addGround(float halfSize = 500, quat rotation = quat(1, 0, 0, 0)) {
@@ -93,12 +95,12 @@ struct PhysicsScene {
     if (mass > 0) o.addComponent<RigidBody>().setMass(mass);
     return o;
   }
-  /// Runs `seconds` of fixed steps, calling `each` after every step.
+  /// Runs `seconds` of whole frames of one fixed step each, calling `each` after every one.
   template <class Fn>
   void run(float seconds, Fn&& each) {
     const int steps = static_cast<int>(std::lround(seconds / Time::fixedDeltaTime()));
     for (int i = 0; i < steps; ++i) {
-      physics.step();
+      engine.frame();
       each();
     }
   }
