@@ -2,6 +2,7 @@
 
 #include "engine/audio/sound_source.h"
 #include "engine/audio/synth.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
@@ -17,71 +18,43 @@ namespace {
 using lw::SceneObject;
 using lw::vec3;
 
-lw::MeshRenderer& addMesh(SceneObject& o, std::shared_ptr<lw::Mesh> mesh, lw::vec4 colour, bool unlit = false) {
-  auto material = lw::Material::make(colour);
-  material->unlit = unlit;
-  return o.addComponent<lw::MeshRenderer>(std::move(mesh), std::move(material));
-}
-
-SceneObject& boxPart(SceneObject& parent, const char* name, vec3 centre, vec3 size, lw::vec4 colour, bool unlit = false) {
+SceneObject& boxPart(SceneObject& parent, const char* name, vec3 centre, vec3 size, lw::vec4 colour) {
   SceneObject& o = parent.createChild(name);
   o.transform().setLocalPosition(centre);
-  addMesh(o, lw::Mesh::box(size), colour, unlit);
+  o.addComponent<lw::MeshRenderer>(lw::Mesh::box(size), lw::Material::make(colour));
   return o;
 }
 
-/// Heights of the body's parts, from the ground at rest.
-struct BodyLayout {
-  float bottom, beltLine, top;
-};
+/// The hull collider's bottom, from the ground at rest.
+float hullBottom(const CarData& d, const CarLookSettings& look) { return d.wheel.radius * look.bodyBottomPerRadius; }
 
-BodyLayout layoutOf(const CarData& d, const CarLookSettings& look) {
-  float bottom = d.wheel.radius * look.bodyBottomPerRadius;
-  float beltLine = bottom + (d.bodySize.y - bottom) * look.lowerBodyShare;
-  return {bottom, beltLine, d.bodySize.y};
+BodyStyle styleOf(const CarData& d) {
+  if (auto style = bodyStyleNamed(d.model)) return *style;
+  lw::Log::line("Car " + d.carId + ": no body style named \"" + d.model + "\"; it is drawn as a hatchback");
+  return BodyStyle::Hatchback;
 }
 
-void buildBody(SceneObject& root, const CarData& d, const CarLookSettings& look, CarProperties& properties) {
-  BodyLayout h = layoutOf(d, look);
-  vec3 s = d.bodySize;
-  // The painted body sits inside the tyres' outer faces, so the wheels show beside it.
-  float width = std::min(s.x, d.trackWidth + look.tyreWidth * look.bodyOverTrack);
-  SceneObject& shell = boxPart(root, "Body", {0, (h.bottom + h.beltLine) * 0.5f, 0}, {width, h.beltLine - h.bottom, s.z},
-                               look.paint);
-  properties.bodyMesh = shell.getComponent<lw::MeshRenderer>();
+/// The lofted body with its lights, and a box collider around it.
+BodyAnchors buildBody(SceneObject& root, const CarData& d, const CarLookSettings& look, CarProperties& properties,
+                      CarLights& lights) {
+  BodyDimensions size{d.bodySize, d.wheelBase, d.wheel.radius};
+  CarBodyParts body = buildCarBody(root, bodyProfile(styleOf(d)), size, look.body);
+  properties.bodyMesh = body.paint;
+  lights.frontLight.lightOn = body.headLights;
+  lights.breakeLight.lightOn = body.brakeLights;
+  lights.reverseLight.lightOn = body.reverseLights;
   // One box collider for the whole body, windows included, so a roll-over lands on the roof.
+  float bottom = hullBottom(d, look);
   SceneObject& hull = root.createChild("Hull");
-  hull.transform().setLocalPosition({0, (h.bottom + h.top) * 0.5f, 0});
-  hull.addComponent<lw::BoxCollider>().setSize({s.x, h.top - h.bottom, s.z});
-  float cabinLength = s.z * look.cabinLength;
-  boxPart(root, "Cabin", {0, (h.beltLine + h.top) * 0.5f, -s.z * 0.05f}, {width * 0.86f, h.top - h.beltLine, cabinLength},
-          look.glass);
+  hull.transform().setLocalPosition({0, (bottom + d.bodySize.y) * 0.5f, 0});
+  hull.addComponent<lw::BoxCollider>().setSize({d.bodySize.x, d.bodySize.y - bottom, d.bodySize.z});
+  return body.anchors;
 }
 
-void buildLights(SceneObject& root, const CarData& d, const CarLookSettings& look, CarLights& lights) {
-  BodyLayout h = layoutOf(d, look);
-  float y = (h.bottom + h.beltLine) * 0.5f, front = d.bodySize.z * 0.5f, side = d.bodySize.x * 0.35f;
-  auto pair = [&](const char* name, float z, lw::vec4 colour, CarLight& slot) {
-    SceneObject& group = root.createChild(name);
-    for (float x : {-side, side}) boxPart(group, "Lamp", {x, y, z}, {0.3f, 0.12f, 0.04f}, colour, true);
-    slot.lightOn = &group;
-  };
-  pair("FrontLight", front + 0.01f, look.headLamp, lights.frontLight);
-  pair("BrakeLight", -front - 0.01f, look.brakeLamp, lights.breakeLight);
-  pair("ReverseLight", -front - 0.02f, look.reverseLamp, lights.reverseLight);
-}
-
-/// A tyre with its rim, the axle across the car; the rim's style follows its model name.
+/// A tyre with its rim, the axle across the car; the rim's design follows its model name.
 SceneObject& rimModel(SceneObject& parent, const Rim& rim, float fallbackRadius, const CarLookSettings& look) {
   float radius = rim.radius > 0 ? rim.radius : fallbackRadius;
-  SceneObject& o = parent.createChild("Rim " + rim.model);
-  o.transform().setLocalEulerAngles({0, 0, 90});  // the cylinder's axis across the car
-  addMesh(o, lw::Mesh::cylinder(radius, look.tyreWidth, 14), look.tyre);
-  float rimShare = rim.model == "sport" ? 0.72f : rim.model == "spoke" ? 0.66f : 0.58f;
-  lw::vec4 colour = rim.model == "sport" ? lw::vec4(0.15f, 0.15f, 0.17f, 1) : look.rim;
-  SceneObject& disc = o.createChild("Disc");
-  addMesh(disc, lw::Mesh::cylinder(radius * rimShare, look.tyreWidth + 0.02f, rim.model == "spoke" ? 6 : 10), colour);
-  return o;
+  return buildWheelModel(parent, "Rim " + rim.model, rimStyleNamed(rim.model), radius, look.wheels);
 }
 
 void buildWheels(SceneObject& root, const CarData& d, const CarLookSettings& look, CarMovement& car,
@@ -116,28 +89,41 @@ void buildWheels(SceneObject& root, const CarData& d, const CarLookSettings& loo
 }
 
 /// Spoilers and roofs of the part lists as models on the body, shown when fitted.
-void buildBodyParts(SceneObject& root, const CarData& d, const CarLookSettings& look, CarProperties& p) {
-  BodyLayout h = layoutOf(d, look);
-  float rear = -d.bodySize.z * 0.5f + 0.25f, width = d.bodySize.x;
+void buildBodyParts(SceneObject& root, const BodyAnchors& at, const CarLookSettings& look, CarProperties& p) {
+  constexpr float kWingRise = 0.24f, kRoofWingRise = 0.06f;  // m, a wing's blade above its mount
+  constexpr float kBladeDepth = 0.3f, kLipDepth = 0.2f;      // m, front to back
+  constexpr float kBladeSetBack = 0.1f;                      // m behind the mount
+  float thick = look.partThickness;
   for (Spoiler& s : p.spoilerList) {
     if (s.model.empty() || s.model == "none") continue;
     bool wing = s.model == "wing";
+    float rise = wing ? (at.spoilerOnRoof ? kRoofWingRise : kWingRise) : thick * 0.5f;
+    vec3 blade = at.spoilerMount + vec3(0, rise, -kBladeSetBack);
     SceneObject& o = root.createChild("Spoiler " + s.model);
-    boxPart(o, "Blade", {0, h.beltLine + (wing ? 0.3f : 0.04f), rear}, {width * (wing ? 0.95f : 0.8f), 0.05f, wing ? 0.35f : 0.2f},
-            look.tyre);
+    boxPart(o, "Blade", blade, {at.spoilerWidth * (wing ? 1.f : 0.9f), thick, wing ? kBladeDepth : kLipDepth}, look.partColour);
     if (wing)
-      for (float x : {-0.3f * width, 0.3f * width}) boxPart(o, "Post", {x, h.beltLine + 0.15f, rear}, {0.05f, 0.3f, 0.08f}, look.tyre);
+      for (float x : {-0.3f * at.spoilerWidth, 0.3f * at.spoilerWidth})
+        boxPart(o, "Post", {x, at.spoilerMount.y + rise * 0.5f, blade.z}, {thick, rise, thick * 1.6f}, look.partColour);
     s.spoiler = &o;
     o.setActive(false);
   }
-  float roofZ = -d.bodySize.z * 0.05f, roofLength = d.bodySize.z * look.cabinLength;
+  constexpr float kBarLift = 0.07f;     // m, roof bars above the roof
+  constexpr float kBarSpread = 0.3f;    // of the roof's length either side of its middle
+  constexpr vec3 kScoop{0.3f, 0.1f, 0.5f};  // width share, height m, length m
   for (Roof& r : p.roofList) {
     if (r.model.empty() || r.model == "none") continue;
     SceneObject& o = root.createChild("Roof " + r.model);
-    if (r.model == "rack")
-      for (float z : {-0.3f, 0.3f}) boxPart(o, "Bar", {0, h.top + 0.06f, roofZ + z * roofLength}, {width * 0.8f, 0.05f, 0.06f}, look.rim);
-    else
-      boxPart(o, "Scoop", {0, h.top + 0.06f, roofZ + 0.2f * roofLength}, {width * 0.3f, 0.12f, 0.5f}, look.paint);
+    if (r.model == "rack") {
+      for (float z : {-kBarSpread, kBarSpread})
+        boxPart(o, "Bar", at.roofCentre + vec3(0, kBarLift, z * at.roofLength), {at.roofWidth * 0.95f, thick, thick * 1.2f},
+                look.partColour);
+      for (float x : {-0.45f, 0.45f})
+        boxPart(o, "Rail", at.roofCentre + vec3(x * at.roofWidth, kBarLift * 0.5f, 0),
+                {thick, kBarLift, at.roofLength * kBarSpread * 2.2f}, look.partColour);
+    } else {
+      boxPart(o, "Scoop", at.roofCentre + vec3(0, kScoop.y * 0.5f, at.roofLength * 0.2f),
+              {at.roofWidth * kScoop.x, kScoop.y, kScoop.z}, look.partColour);
+    }
     r.roof = &o;
     o.setActive(false);
   }
@@ -222,10 +208,9 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   car.interiorSpeedMeter.maxAngle = d.interiorSpeedMeter.maxAngle;
   car.interiorSpeedMeter.speedDashboardLine = &root.createChild("SpeedNeedle");
 
-  buildBody(root, d, look, properties);
-  buildLights(root, d, look, car.lights);
+  BodyAnchors anchors = buildBody(root, d, look, properties, car.lights);
   buildWheels(root, d, look, car, properties);
-  buildBodyParts(root, d, look, properties);
+  buildBodyParts(root, anchors, look, properties);
   buildSounds(root, d, car);
   if (options.cameras) buildCameras(root, d);
   build.wake();

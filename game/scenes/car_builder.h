@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "game/garage/catalogue_data.h"
+#include "game/vehicle/car_body.h"
 #include "game/vehicle/car_movement.h"
 
 namespace laneway {
@@ -16,20 +17,13 @@ struct CarBuildOptions {
   std::string name;        // empty: the car's id
 };
 
-/// Colours and proportions of the code-built car bodies.
+/// Colours of the code-built car bodies and wheels.
 struct CarLookSettings {
-  lw::vec4 paint{0.85f, 0.16f, 0.12f, 1};
-  lw::vec4 glass{0.16f, 0.22f, 0.3f, 1};
-  lw::vec4 tyre{0.08f, 0.08f, 0.09f, 1};
-  lw::vec4 rim{0.75f, 0.76f, 0.8f, 1};
-  lw::vec4 headLamp{1.0f, 0.95f, 0.7f, 1};
-  lw::vec4 brakeLamp{1.0f, 0.1f, 0.08f, 1};
-  lw::vec4 reverseLamp{0.95f, 0.95f, 1.0f, 1};
-  float lowerBodyShare = 0.5f;  // of the body's height, below the windows
-  float cabinLength = 0.5f;     // of the body's length
-  float tyreWidth = 0.24f;      // m
-  float bodyOverTrack = 0.3f;   // tyre widths the body reaches beyond the wheel centres' track
-  float bodyBottomPerRadius = 1.05f;  // the body starts this many wheel radii up, so tyres show
+  BodyLook body;
+  WheelLook wheels;
+  lw::vec4 partColour{0.08f, 0.08f, 0.09f, 1};  // spoilers and roof bars
+  float bodyBottomPerRadius = 1.05f;  // the hull collider starts this many wheel radii up
+  float partThickness = 0.05f;        // m, spoiler blades and roof bars
 };
 
 /// The road of the level manager's active mode (the city without a level manager); every
