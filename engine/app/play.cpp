@@ -7,8 +7,57 @@
 #include "engine/platform/device_language.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
 
 namespace lw {
+namespace {
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    if (slash != 0) parts.push_back(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return parts;
+}
+
+/// The first descendant of `from` (depth first) that matches the rest of the path, each part
+/// a descendant of the one before.
+SceneObject* resolveBelow(SceneObject& from, const std::vector<std::string_view>& parts, std::size_t next,
+                          bool activeOnly) {
+  if (next == parts.size()) return &from;
+  for (std::size_t i = 0; i < from.childCount(); ++i) {
+    SceneObject& c = *from.child(i);
+    if (activeOnly && !c.activeInHierarchy()) continue;
+    if (c.name == parts[next])
+      if (SceneObject* hit = resolveBelow(c, parts, next + 1, activeOnly)) return hit;
+    if (SceneObject* hit = resolveBelow(c, parts, next, activeOnly)) return hit;
+  }
+  return nullptr;
+}
+
+SceneObject* findPath(const World& world, std::string_view path, bool activeOnly) {
+  auto parts = splitPath(path);
+  if (parts.empty()) return nullptr;
+  for (Scene* s : world.loadedScenes())
+    for (auto& root : s->roots()) {
+      if (activeOnly && !root->activeInHierarchy()) continue;
+      if (root->name == parts[0])
+        if (SceneObject* hit = resolveBelow(*root, parts, 1, activeOnly)) return hit;
+      if (SceneObject* hit = resolveBelow(*root, parts, 0, activeOnly)) return hit;
+    }
+  return nullptr;
+}
+
+/// Layout groups place their children in the late update; a press right after a panel was
+/// shown must find its buttons where they will be drawn.
+void layOutAll(const World& world) {
+  for (Scene* s : world.loadedScenes())
+    for (auto& root : s->roots()) applyLayouts(*root);
+}
+
+}  // namespace
 
 Play::Play(PlaySettings settings) {
   auto platform = std::make_unique<HeadlessPlatform>(settings.frameTime);
@@ -54,9 +103,9 @@ bool Play::runUntil(const std::function<bool()>& condition, double maxSeconds) {
   return true;
 }
 
-SceneObject* Play::find(const std::string& objectName, bool includeInactive) const {
-  if (SceneObject* active = world().find(objectName, false)) return active;
-  return includeInactive ? world().find(objectName, true) : nullptr;
+SceneObject* Play::find(const std::string& path, bool includeInactive) const {
+  if (SceneObject* active = findPath(world(), path, true)) return active;
+  return includeInactive ? findPath(world(), path, false) : nullptr;
 }
 
 std::string Play::label(const std::string& objectName) const {
@@ -73,7 +122,8 @@ bool Play::active(const std::string& objectName) const {
 }
 
 std::optional<vec2> Play::centerOf(const std::string& objectName) const {
-  SceneObject* o = world().find(objectName, false);
+  layOutAll(world());
+  SceneObject* o = find(objectName, false);
   if (!o) return std::nullopt;
   auto* rt = o->getComponent<RectTransform>();
   if (!rt) return std::nullopt;
@@ -102,7 +152,7 @@ void Play::pointerUp(int id) { platform_->pointerUp(id); }
 bool Play::press(const std::string& objectName) {
   auto c = centerOf(objectName);
   if (!c) return false;
-  SceneObject* target = world().find(objectName, false);
+  SceneObject* target = find(objectName, false);
   SceneObject* top = EventSystem::hitTest(*c);
   bool reaches = top && (top == target || top->isChildOf(*target) || target->isChildOf(*top));
   constexpr int kPressPointer = 99;

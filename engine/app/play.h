@@ -44,7 +44,10 @@ class Play {
   /// Advances frames until the condition holds; false if it did not within maxSeconds.
   bool runUntil(const std::function<bool()>& condition, double maxSeconds);
 
-  /// Clicks the centre of the active object of that name with a pointer, as a player would,
+  /// Objects are named by path: "Dialog/Yes" is an object "Yes" anywhere below an object
+  /// "Dialog", so two panels may each have a "Title". Active objects are preferred.
+  ///
+  /// Clicks the centre of the active object at that path with a pointer, as a player would,
   /// and runs one frame. False when there is no such object or something else lies on top.
   bool press(const std::string& objectName);
   /// Puts a finger down on the named object's centre; returns its pointer id (-1: not found).
@@ -63,7 +66,7 @@ class Play {
   /// Any other input change for the next frame (a gamepad's stick, the device's tilt).
   void input(std::function<void()> change) { platform_->script(std::move(change)); }
 
-  SceneObject* find(const std::string& objectName, bool includeInactive = true) const;
+  SceneObject* find(const std::string& path, bool includeInactive = true) const;
   /// The text of the Text component on the named object ("" when absent).
   std::string label(const std::string& objectName) const;
   bool active(const std::string& objectName) const;

@@ -150,6 +150,15 @@ const Glyph& Font::glyph(char32_t cp, int pixelSize) {
   return glyphs_.emplace(key, g).first->second;
 }
 
+float Font::kerning(char32_t left, char32_t right, int pixelSize) {
+  if (!FT_HAS_KERNING(face_->face)) return 0;
+  glyph(left, pixelSize);  // sets the size
+  FT_Vector k{};
+  FT_UInt a = FT_Get_Char_Index(face_->face, left), b = FT_Get_Char_Index(face_->face, right);
+  if (!a || !b || FT_Get_Kerning(face_->face, a, b, FT_KERNING_DEFAULT, &k) != 0) return 0;
+  return float(k.x) / 64.f;
+}
+
 float Font::lineHeight(int pixelSize) {
   glyph(U' ', pixelSize);  // sets the size
   return float(face_->face->size->metrics.height) / 64.f * settings().lineSpacing;
@@ -170,7 +179,10 @@ struct Line {
 
 float advanceOf(Font& font, const Chars& s, int px) {
   float w = 0;
-  for (char32_t c : s) w += font.glyph(c, px).advance;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    w += font.glyph(s[i], px).advance;
+    if (i + 1 < s.size()) w += font.kerning(s[i], s[i + 1], px);
+  }
   return w;
 }
 
@@ -226,13 +238,14 @@ TextLayout layoutText(Font& font, std::string_view utf8, int px, float maxWidth,
     const Line& l = lines[li];
     float x = align == TextAlign::Left ? 0 : align == TextAlign::Center ? (alignW - l.width) * 0.5f : alignW - l.width;
     float baseline = -(asc + lineH * float(li));
-    for (char32_t c : l.text) {
-      const Glyph& g = font.glyph(c, px);
+    for (std::size_t i = 0; i < l.text.size(); ++i) {
+      const Glyph& g = font.glyph(l.text[i], px);
       if (g.width > 0) {
         vec2 mn{std::round(x) + float(g.bearingX), baseline + float(g.bearingY - g.height)};
         out.glyphs.push_back({g, mn, mn + vec2(g.width, g.height)});
       }
       x += g.advance;
+      if (i + 1 < l.text.size()) x += font.kerning(l.text[i], l.text[i + 1], px);
     }
   }
   out.lines = int(lines.size());

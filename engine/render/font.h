@@ -1,6 +1,6 @@
 #pragma once
 // Text through FreeType with the DejaVu fonts: UTF-8 decoding, glyphs rasterised on first use
-// into one coverage atlas, and line layout with word wrap.
+// into one coverage atlas, and line layout with pair kerning, word wrap and alignment.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +43,8 @@ class Font {
   bool hasGlyph(char32_t codepoint) const;
   /// The glyph at a pixel size, rasterised into the atlas on first use.
   const Glyph& glyph(char32_t codepoint, int pixelSize);
+  /// The pair kerning between two letters at a pixel size, px (negative pulls them together).
+  float kerning(char32_t left, char32_t right, int pixelSize);
   float lineHeight(int pixelSize);
   float ascender(int pixelSize);
 

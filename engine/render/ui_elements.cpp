@@ -71,6 +71,10 @@ void UiRenderer::drawElement(const SceneObject& object, float screenScale) {
 
 void UiRenderer::drawImage(const Image& image, const Rect& local, const mat4& toScreen) {
   GLuint tex = image.sprite ? spriteTexture(*image.sprite) : 0;
+  if (image.type == ImageType::Sliced && tex) {
+    drawSliced(image, local, toScreen, tex);
+    return;
+  }
   Rect r = local;
   if (image.preserveAspect && tex) r = fitAspect(r, float(image.sprite->image->width) / float(image.sprite->image->height));
   std::vector<vec2> pts, uvs;
@@ -80,6 +84,26 @@ void UiRenderer::drawImage(const Image& image, const Rect& local, const mat4& to
   if (tex)
     for (vec2& uv : uvs) uv.y = 1 - uv.y;
   fan(pts, uvs, image.color, tex);
+}
+
+// Nine quads: the corners keep the sprite's border size (shrunk evenly when the rect is
+// smaller than both borders), the edges stretch along one axis, the middle along both.
+void UiRenderer::drawSliced(const Image& image, const Rect& local, const mat4& toScreen, GLuint tex) {
+  const Bitmap& bm = *image.sprite->image;
+  const vec4 b = image.sprite->border;  // left, bottom, right, top (image px)
+  vec2 size = local.size();
+  float shrink = std::min({1.f, size.x / std::max(1e-6f, b.x + b.z), size.y / std::max(1e-6f, b.y + b.w)});
+  const float xs[4] = {local.min.x, local.min.x + b.x * shrink, local.max.x - b.z * shrink, local.max.x};
+  const float ys[4] = {local.min.y, local.min.y + b.y * shrink, local.max.y - b.w * shrink, local.max.y};
+  // Bitmap rows run top down: the image's bottom edge is at v = 1.
+  const float us[4] = {0, b.x / float(bm.width), 1 - b.z / float(bm.width), 1};
+  const float vs[4] = {1, 1 - b.y / float(bm.height), b.w / float(bm.height), 0};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+      localQuad(toScreen, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]},
+                image.color, tex);
+    }
 }
 
 void UiRenderer::drawRawImage(const RawImage& image, const Rect& local, const mat4& toScreen) {

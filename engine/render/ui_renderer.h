@@ -84,6 +84,7 @@ class UiRenderer {
   void drawTree(const SceneObject& object, float screenScale, bool isRoot);
   // Each takes the element's local rect and its local-to-screen matrix.
   void drawImage(const Image& image, const Rect& local, const mat4& toScreen);
+  void drawSliced(const Image& image, const Rect& local, const mat4& toScreen, GLuint texture);
   void drawRawImage(const RawImage& image, const Rect& local, const mat4& toScreen);
   void drawText(const Text& text, const Rect& local, const mat4& toScreen, float screenScale);
   void drawSlider(const Slider& slider, const Rect& local, const mat4& toScreen);

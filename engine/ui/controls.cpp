@@ -11,6 +11,32 @@ void Button::click() {
   if (interactable && isActiveAndEnabled()) onClick.invoke();
 }
 
+SelectionState Button::state() const {
+  if (!interactable) return SelectionState::Disabled;
+  if (pressed_) return SelectionState::Pressed;
+  if (hovered || focused) return SelectionState::Hover;
+  return SelectionState::Normal;
+}
+
+void Button::lateUpdate() {
+  if (!targetGraphic) return;
+  switch (state()) {
+    case SelectionState::Normal: targetGraphic->color = colors.normal; break;
+    case SelectionState::Hover: targetGraphic->color = colors.hover; break;
+    case SelectionState::Pressed: targetGraphic->color = colors.pressed; break;
+    case SelectionState::Disabled: targetGraphic->color = colors.disabled; break;
+  }
+}
+
+void Button::onCloned(const CloneMap& map) { targetGraphic = map.remap(targetGraphic); }
+
+bool Slider::step(int direction) {
+  float range = std::abs(maxValue - minValue);
+  float stepSize = wholeNumbers ? std::max(1.f, std::round(range / 20)) : range / 20;
+  setValue(value_ + stepSize * float(direction) * (maxValue >= minValue ? 1.f : -1.f));
+  return true;
+}
+
 float Slider::clampValue(float v) const {
   v = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
   return wholeNumbers ? std::round(v) : v;

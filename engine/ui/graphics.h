@@ -16,6 +16,9 @@ using Color = vec4;  // r, g, b, a in [0, 1]
 struct Sprite {
   std::string name;
   std::shared_ptr<const Bitmap> image;  // empty: drawn as a plain rect of the image's colour
+  /// For 9-slice drawing: image pixels at the left, bottom, right and top edges that keep
+  /// their size while the middle stretches. Drawn one image pixel to one reference pixel.
+  vec4 border{0};
   static std::shared_ptr<Sprite> load(const std::string& resourceName);
 };
 using SpriteRef = std::shared_ptr<Sprite>;
@@ -44,7 +47,9 @@ class Text : public Behaviour<Text, Graphic> {
 };
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
-enum class ImageType { Simple, Filled };
+/// Simple stretches the picture; Sliced keeps the sprite's borders (9-slice panels and
+/// buttons); Filled draws a part of it (bars, radial timers).
+enum class ImageType { Simple, Filled, Sliced };
 
 class Image : public Behaviour<Image, Graphic> {
  public:

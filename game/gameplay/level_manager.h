@@ -13,13 +13,14 @@ namespace laneway {
 
 class LevelManager : public lw::Behaviour<LevelManager> {
  public:
-  /// Loads a scene by name with its start and finish animations; set by the scene loader.
+  /// Loads a scene by name with its start and finish animations; the start-up wiring hands
+  /// the manager the loader's.
   using SceneLoader = std::function<void(const std::string& scene, bool startAnimation, bool finishAnimation)>;
   /// The scene the timed modes and free rides run in.
   static constexpr const char* kGameplayScene = "Scene";
 
   static inline lw::Ref<LevelManager> instance;
-  static inline SceneLoader sceneLoader;
+  SceneLoader sceneLoader;
 
   /// The level being played. Never empty: until a level is found it is a default level.
   std::shared_ptr<Level> activeLevel = std::make_shared<Level>();

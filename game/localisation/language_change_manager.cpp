@@ -25,7 +25,6 @@ void LanguageChangeManager::onPointerClick(const lw::PointerEvent&) {
       if (langs[k].code == active->code) i = static_cast<int>(k);
   const size_t next = static_cast<size_t>(i + 1) < langs.size() ? static_cast<size_t>(i + 1) : 0;
   manager->setDefaultLanguage(langs[next].code);
-  if (menuUpdateUI) menuUpdateUI();
   show(&langs[next]);
 }
 

@@ -13,9 +13,6 @@ namespace laneway {
 
 class LanguageChangeManager : public lw::Behaviour<LanguageChangeManager>, public lw::PointerHandler {
  public:
-  /// The menu top bar's refresh (its money line is built in code); set while the menu exists.
-  static inline std::function<void()> menuUpdateUI;
-
   lw::Ref<lw::Image> myImg;
   std::vector<LanguageManager::LanguageModel> langs;
 

@@ -64,8 +64,27 @@ void LanguageManager::listenForSceneLoads() {
   sceneListener_ = world.addSceneSwitchListener([this](lw::Scene&) { onSceneLoaded(); });
 }
 
+namespace {
+constexpr std::string_view kDottedCapitalI = "\u0130", kDotlessSmallI = "\u0131";
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+bool isTurkish(const std::string& code) { return code.size() == 2 && (code[0] | 0x20) == 't' && (code[1] | 0x20) == 'r'; }
+}  // namespace
+
 std::string LanguageManager::GetKeyValue(const std::string& key, TextTransform textTransform) {
-  return LanguageDataManager::instance().GetLangTranslateValue(DefaultLanguage(), key, textTransform);
+  const std::string language = DefaultLanguage();
+  std::string text = LanguageDataManager::instance().GetLangTranslateValue(language, key, textTransform);
+  // The transforms follow Turkish casing, where "i" upper-cases to a dotted capital; in the
+  // other languages that reads as a misspelling ("SETTİNGS"), so their texts keep i and I.
+  if (textTransform != TextTransform::Default && !isTurkish(language)) {
+    replaceAll(text, kDottedCapitalI, "I");
+    replaceAll(text, kDotlessSmallI, "i");
+  }
+  return text;
 }
 
 std::string LanguageManager::GetKeyValueWithFormat(const std::string& key, TextTransform textTransform,
@@ -91,6 +110,7 @@ void LanguageManager::setDefaultLanguage(const std::string& value) {
   if (!LanguageDataManager::instance().GetLanguage(value)) return;
   lw::Prefs::current().setString(kLanguageKey, value);
   UpdateGUIAll();
+  languageChanged.invoke();
 }
 
 const std::vector<LanguageManager::LanguageModel>& LanguageManager::GetLanguages() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/format.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "game/localisation/text_transform.h"
 
@@ -36,6 +37,9 @@ class LanguageManager : public lw::Behaviour<LanguageManager> {
   static LanguageManager* instance();
 
   std::vector<lw::Ref<LanguageTextUIHelper>> texts;
+  /// After every language change, once the labels are refreshed: texts built in code (the
+  /// menu's money line) are rebuilt by their owners, who listen here while they exist.
+  lw::Event<> languageChanged;
 
   void awake() override;
   void onDestroy() override;

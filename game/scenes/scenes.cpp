@@ -1,14 +1,16 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/world.h"
+#include "game/scenes/flow_scenes.h"
 #include "game/scenes/test_drive.h"
 
 namespace laneway {
 
 void registerScenes(lw::World& world) {
-  // Until the loader and the menus land, the game starts on the test drive.
+  world.registerScene(kStartScene, defineStart());
+  world.registerScene(kMenuScene, defineGarage);
+  world.registerScene(kRunScene, defineRun);
   world.registerScene(kTestDriveScene, defineTestDrive);
-  world.registerScene("Start", defineTestDrive);
 }
 
 }  // namespace laneway

@@ -16,13 +16,8 @@ namespace {
 struct LevelTest : testing::StoreWorld {
   LevelTest() {
     LevelManager::instance.reset();
-    LevelManager::sceneLoader = [this](const std::string& scene, bool start, bool finish) {
-      loads.emplace_back(scene, start, finish);
-      modeWhenLoaded.push_back(manager().activeLevel->activeMode);
-    };
   }
   ~LevelTest() override {
-    LevelManager::sceneLoader = nullptr;
     LevelManager::instance.reset();
     saved::betweenWritesForTesting = nullptr;
   }
@@ -43,6 +38,10 @@ struct LevelTest : testing::StoreWorld {
       level->highway.id = "level" + n + "-highway";
       m.levels.push_back(level);
     }
+    m.sceneLoader = [this](const std::string& scene, bool start, bool finish) {
+      loads.emplace_back(scene, start, finish);
+      modeWhenLoaded.push_back(manager().activeLevel->activeMode);
+    };
     o.setActive(true);
     manager_ = &m;
     return m;

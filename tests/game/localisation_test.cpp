@@ -48,7 +48,6 @@ struct Localisation : ::testing::Test {
   ~Localisation() override {
     LanguageDataManager::instance().setDocumentText(std::nullopt);
     lw::DeviceLanguage::clearOverride();
-    LanguageChangeManager::menuUpdateUI = nullptr;
   }
   LanguageDataManager& data() { return LanguageDataManager::instance(); }
 };
@@ -291,7 +290,7 @@ TEST_F(ManagerScenes, SceneLoadsAndLanguageChangesRefreshEveryLabelInactiveOnesT
   play.world().destroy(*play.find("HiddenPanel"));
   play.frames(1);
   manager().setDefaultLanguage("de");
-  EXPECT_EQ(play.label("GarageTitle"), "SPİELEN") << "Turkish casing whatever the language";
+  EXPECT_EQ(play.label("GarageTitle"), "SPIELEN") << "the dotted capital I is Turkish only";
 }
 
 TEST_F(ManagerScenes, ASecondManagerDestroysItsOwnObject) {
@@ -369,8 +368,8 @@ struct LanguageSwitch : ManagerScenes {
 
 TEST_F(LanguageSwitch, TapsCycleThroughTheLanguagesInDocumentOrder) {
   int menuRefreshes = 0;
-  LanguageChangeManager::menuUpdateUI = [&] { ++menuRefreshes; };
   bootWithSwitch();
+  LanguageManager::instance()->languageChanged.add([&] { ++menuRefreshes; });
   EXPECT_EQ(shownIcon(), "LanguageIcons/en");
   const char* expected[][3] = {{"Tr", "oyna", "LanguageIcons/Tr"},
                                {"de", "spielen", "LanguageIcons/de"},

@@ -1,0 +1,46 @@
+#include "game/scenes/kept_managers.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/screen_stack.h"
+#include "game/garage/catalogue_data.h"
+#include "game/garage/player_prefs_manager.h"
+#include "game/gameplay/level_data.h"
+#include "game/gameplay/level_manager.h"
+#include "game/localisation/language_manager.h"
+#include "game/screens/ads.h"
+#include "game/screens/dialog_panel.h"
+#include "game/screens/loading_manager.h"
+#include "game/screens/settings.h"
+
+namespace laneway {
+
+void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
+  lw::ScreenStack::instance();
+  LanguageManager::instance();
+  scene.createObject("Advertising").addComponent<Advertising>();
+  scene.createObject("SettingsManager").addComponent<SettingsManager>();
+
+  lw::SceneObject& levelsObject = scene.createObject("LevelManager");
+  levelsObject.setActive(false);  // wakes once the levels are in
+  auto& levels = levelsObject.addComponent<LevelManager>();
+  levels.levels = loadLevels().levels;
+  if (levels.levels.empty()) lw::Log::line("Start: no level could be read; the level panel shows a blank level");
+  levelsObject.setActive(true);
+
+  buildDialog(scene);
+  LoadingManager& loader = buildLoader(scene, options.firstScene);
+  loader.minLoadTime = options.minLoadTime;
+  lw::Ref<LoadingManager> loaderRef(&loader);
+  levels.sceneLoader = [loaderRef](const std::string& name, bool startAnimation, bool finishAnimation) {
+    if (loaderRef) loaderRef->LoadScene(name, startAnimation, finishAnimation);
+  };
+
+  // Until the garage manager shows the cars, the catalogue's first car is the garage's first.
+  PlayerPrefsManager::hooks().firstGarageCarId = []() -> std::optional<std::string> {
+    Catalogue catalogue = loadCatalogue();
+    if (catalogue.cars.empty()) return std::nullopt;
+    return catalogue.cars.front().carId;
+  };
+}
+
+}  // namespace laneway

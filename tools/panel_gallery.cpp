@@ -1,0 +1,122 @@
+// Draws every panel of the game offscreen into PNGs, in English and in Turkish, for looking
+// at: the loader, the menu, the level panel, settings, the dialog, the level-completed panel,
+// the run's HUD and its pause, failed and rebirth panels.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/app/desktop_platform.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/time.h"
+#include "game/gameplay/level_manager.h"
+#include "game/hud/gameplay_ui_controller.h"
+#include "game/localisation/language_manager.h"
+#include "game/scenes/flow_scenes.h"
+#include "game/scenes/scenes.h"
+#include "game/screens/dialog_panel.h"
+#include "game/screens/loading_manager.h"
+#include "game/screens/menu_ui.h"
+#include "game/screens/run_panels.h"
+#include "game/screens/screen_kit.h"
+
+namespace {
+
+using namespace laneway;
+
+struct Gallery {
+  lw::Engine& engine;
+  lw::DesktopPlatform& desktop;
+  std::string folder, language;
+  int failures = 0;
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.frame();
+  }
+  bool reach(const std::string& scene) {
+    for (int i = 0; i < 3000; ++i) {
+      if (engine.world().activeScene().name() == scene && !LoadingManager::instance->loading()) return true;
+      engine.frame();
+    }
+    lw::Log::write("Gallery: ", scene, " was not reached");
+    return false;
+  }
+  void shot(const std::string& name) {
+    frames(2);
+    std::string path = folder + "/" + name + "_" + language + ".png";
+    if (!desktop.renderer().writePng(path)) ++failures;
+  }
+};
+
+void menuPanels(Gallery& g) {
+  MenuUI& menu = *MenuUI::instance;
+  g.shot("menu");
+  menu.levelPanel->setActive(true);
+  g.shot("level_panel");
+  menu.levelPanel->setActive(false);
+  menu.settingsPanel->setActive(true);
+  g.shot("settings");
+  menu.settingsPanel->setActive(false);
+  askToQuit();
+  g.shot("dialog");
+  DialogPanel::instance->back();
+  menu.startSequence(menu.levelCompleted.Init(localisedFormat("LEVEL_WITH_VALUE", {1}), 1500, nullptr, {}, false));
+  g.frames(120);
+  g.shot("level_completed");
+}
+
+void runPanels(Gallery& g) {
+  LevelManager::instance->StartLevelMode(LevelType::Drift);
+  g.frames(20);
+  g.shot("loader");
+  if (!g.reach(kRunScene)) return;
+  g.frames(30);
+  g.shot("run_hud");
+  GamePlayUIController::controller->PauseEvent();
+  g.shot("pause");
+  GamePlayUIController::controller->ResumeEvent();
+  RunPanels& panels = *RunPanels::instance;
+  panels.levelFailed.Init(localised("TIME_OVER", TextTransform::UpperCase), localised("DRIFT"), nullptr);
+  g.shot("level_failed");
+  panels.levelFailed.panel->setActive(false);
+  lw::Time::setTimeScale(1);
+  if (RebirthPanel::instance) RebirthPanel::instance->Show(localised("REPAIR_CAR"), [](bool) {});
+  g.frames(60);
+  g.shot("rebirth");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = "gallery", assets;
+  CLI::App cli{"Draws every panel of Laneway into PNGs (English and Turkish)"};
+  cli.add_option("--out", folder, "Folder of the pictures");
+  cli.add_option("--assets", assets, "Folder of the game's assets");
+  CLI11_PARSE(cli, argc, argv);
+  if (!assets.empty()) lw::Resources::setRoot(assets);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::filesystem::create_directories(folder);
+
+  int failures = 0;
+  for (const char* language : {"en", "tr"}) {
+    auto platform = std::make_unique<lw::DesktopPlatform>();
+    if (!platform->ok()) return EXIT_FAILURE;
+    lw::DesktopPlatform& desktop = *platform;
+    lw::EngineSettings settings;  // an in-memory store: a fresh game each language
+    lw::Engine engine(settings, std::move(platform));
+    engine.addSystem(std::make_unique<lw::RenderSystem>(&desktop.renderer()));
+    registerScenes(engine.world());
+    engine.world().loadSceneNow(kStartScene);
+    LanguageManager::instance()->setDefaultLanguage(language);
+    Gallery g{engine, desktop, folder, language};
+    if (!g.reach(kMenuScene)) return EXIT_FAILURE;
+    menuPanels(g);
+    runPanels(g);
+    failures += g.failures;
+  }
+  return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
