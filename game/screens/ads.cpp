@@ -4,7 +4,10 @@
 
 namespace laneway {
 
-void Advertising::awake() { lw::claimInstance(instance, *this); }
+void Advertising::awake() {
+  const bool first = !instance;
+  if (lw::claimInstance(instance, *this) && first) lw::World::current().keepAcrossLoads(sceneObject());
+}
 void Advertising::onDestroy() { lw::releaseInstance(instance, *this); }
 
 AdvertisingService* Advertising::current() { return instance ? instance->service.get() : nullptr; }

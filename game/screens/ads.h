@@ -20,7 +20,7 @@ class AdvertisingService {
   virtual void showRewardedVideo(std::function<void(bool watched)> watched) = 0;
 };
 
-/// Holds the installed service for the whole run (kept across scene loads by its creator).
+/// Holds the installed service for the whole run; one instance, kept across scene loads.
 class Advertising : public lw::Behaviour<Advertising> {
  public:
   static inline lw::Ref<Advertising> instance;

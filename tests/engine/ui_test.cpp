@@ -6,6 +6,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/input/input.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/screen_stack.h"
+#include "engine/ui/widgets.h"
 
 namespace lw {
 namespace {
@@ -170,6 +174,116 @@ TEST_F(UiTest, AnimatorFollowsTriggersBoolsAndEnds) {
   a.setBool("closed", true);
   play.frames(1);
   EXPECT_EQ(a.currentState(), "Hide");
+}
+
+
+// --- the panel toolkit -------------------------------------------------------------------------
+
+/// Canvas-space rect of a named object.
+Rect rectOf(Play& play, const std::string& path) { return play.find(path)->getComponent<RectTransform>()->canvasRect(); }
+
+TEST_F(UiTest, ColumnsRowsAndGridsPlaceTheirChildrenInsidePaddingWithSpacing) {
+  SceneObject& column = ui::placed(*canvas, "Column", {0, 0}, {400, 600});
+  ui::column(column, 10, Padding::all(20));
+  ui::item(column, "A", {0, 100});
+  SceneObject& hidden = ui::item(column, "Hidden", {0, 50});
+  hidden.setActive(false);  // inactive children take no room
+  SceneObject& flexible = ui::item(column, "B", {0, 100});
+  ui::sizeInLayout(flexible, {0, 100}, {0, 1});  // takes the free height
+  applyLayouts(*canvas);
+  Rect a = rectOf(play, "Column/A"), b = rectOf(play, "Column/B");
+  EXPECT_NEAR(a.max.y, 600 - 20, 1e-3);
+  EXPECT_NEAR(a.min.x, 20, 1e-3);
+  EXPECT_NEAR(a.size().x, 360, 1e-3) << "children stretch across the column";
+  EXPECT_NEAR(b.max.y, a.min.y - 10, 1e-3);
+  EXPECT_NEAR(b.min.y, 20, 1e-3) << "the flexible child fills down to the padding";
+
+  SceneObject& row = ui::placed(*canvas, "Row", {0, 0}, {1000, 100}, {500, 0});
+  ui::row(row, 20).stretchAcross = false;
+  ui::item(row, "L", {200, 50});
+  ui::item(row, "R", {200, 50});
+  applyLayouts(*canvas);
+  // 420 wide together, centred in 1000: starting 290 in.
+  EXPECT_NEAR(rectOf(play, "Row/L").min.x, 500 + 290, 1e-3);
+  EXPECT_NEAR(rectOf(play, "Row/R").min.x, 500 + 290 + 220, 1e-3);
+  EXPECT_NEAR(rectOf(play, "Row/R").center().y, 50, 1e-3);
+
+  SceneObject& grid = ui::placed(*canvas, "Grid", {0, 0}, {430, 430}, {0, 600});
+  ui::grid(grid, 2, {200, 100}, 30);
+  for (const char* n : {"G0", "G1", "G2"}) ui::item(grid, n, {0, 0});
+  applyLayouts(*canvas);
+  EXPECT_NEAR(rectOf(play, "Grid/G1").min.x - rectOf(play, "Grid/G0").min.x, 230, 1e-3);
+  EXPECT_NEAR(rectOf(play, "Grid/G0").min.y - rectOf(play, "Grid/G2").min.y, 130, 1e-3);
+}
+
+TEST_F(UiTest, NamePathsTellApartPanelsWithTheSameChildNames) {
+  int yes = 0, ok = 0;
+  SceneObject& dialog = ui::placed(*canvas, "Dialog", {0.25f, 0.5f}, {400, 300});
+  ui::button(ui::placed(dialog, "Yes", {0.5f, 0.5f}, {200, 80}), "YES").onClick.add([&] { ++yes; });
+  SceneObject& other = ui::placed(*canvas, "Other", {0.75f, 0.5f}, {400, 300});
+  ui::button(ui::placed(ui::fill(other, "Inner"), "Yes", {0.5f, 0.5f}, {200, 80}), "OK").onClick.add([&] { ++ok; });
+  play.frames(1);
+  EXPECT_TRUE(play.press("Other/Yes"));  // "Yes" anywhere below "Other"
+  EXPECT_TRUE(play.press("Dialog/Yes"));
+  EXPECT_TRUE(play.press("Other/Inner/Yes"));
+  EXPECT_EQ(yes, 1);
+  EXPECT_EQ(ok, 2);
+  EXPECT_EQ(play.label("Dialog/Yes"), "YES");
+  EXPECT_FALSE(play.press("Dialog/Inner/Yes"));
+}
+
+TEST_F(UiTest, AModalBlocksWhatLiesUnderItAndEscapeGoesBack) {
+  int under = 0, inside = 0, backs = 0;
+  ui::button(ui::placed(*canvas, "Under", {0.5f, 0.5f}, {200, 80}), "").onClick.add([&] { ++under; });
+  SceneObject& top = play.world().createObject("Top");
+  top.addComponent<RectTransform>();
+  top.addComponent<Canvas>().sortOrder = 10;
+  SceneObject& modal = ui::fill(top, "Modal");
+  ui::modalRoot(modal, [&] {
+    ++backs;
+    play.find("Modal")->setActive(false);
+  });
+  ui::button(ui::placed(modal, "Inside", {0.5f, 0.2f}, {200, 80}), "").onClick.add([&] { ++inside; });
+  play.frames(1);
+  EXPECT_EQ(ScreenStack::instance()->top(), modal.getComponent<UiScreen>());
+  EXPECT_FALSE(play.press("Under")) << "the scrim lies on top";
+  EXPECT_TRUE(play.press("Inside"));
+  play.tapKey(Key::Escape);
+  play.frames(1);
+  EXPECT_EQ(backs, 1);
+  EXPECT_FALSE(play.active("Modal"));
+  EXPECT_EQ(ScreenStack::instance()->top(), nullptr);
+  EXPECT_TRUE(play.press("Under"));
+  EXPECT_EQ(under, 1);
+  EXPECT_EQ(inside, 1);
+}
+
+TEST_F(UiTest, ArrowsAndThePadMoveFocusToTheNearestButtonAndReturnPressesIt) {
+  std::string pressed;
+  SceneObject& screen = ui::fill(*canvas, "Screen");
+  screen.addComponent<UiScreen>();
+  for (auto [name, anchor] : {std::pair{"Left", vec2(0.2f, 0.5f)}, std::pair{"Middle", vec2(0.5f, 0.5f)},
+                              std::pair{"Right", vec2(0.8f, 0.5f)}, std::pair{"Below", vec2(0.5f, 0.2f)}}) {
+    Button& b = ui::button(ui::placed(screen, name, anchor, {200, 80}), name);
+    b.onClick.add([&pressed, n = std::string(name)] { pressed = n; });
+  }
+  play.find("Right")->getComponent<Button>()->interactable = false;  // never focused
+  play.frames(1);
+  ScreenStack& stack = *ScreenStack::instance();
+  play.tapKey(Key::RightArrow);  // the first press focuses the first control
+  EXPECT_EQ(stack.focused(), play.find("Left")->getComponent<Button>());
+  play.tapKey(Key::RightArrow);
+  EXPECT_EQ(stack.focused(), play.find("Middle")->getComponent<Button>());
+  EXPECT_EQ(play.find("Middle")->getComponent<Button>()->state(), SelectionState::Hover);
+  play.tapKey(Key::RightArrow);  // nothing focusable further right
+  EXPECT_EQ(stack.focused(), play.find("Middle")->getComponent<Button>());
+  play.input([] { Input::gamepadConnected(1, "pad"); });
+  play.frames(1);
+  play.input([] { Input::gamepadButton(1, GamepadButton::DpadDown, true); });
+  play.frames(1);
+  EXPECT_EQ(stack.focused(), play.find("Below")->getComponent<Button>());
+  play.tapKey(Key::Return);
+  EXPECT_EQ(pressed, "Below");
 }
 
 }  // namespace

@@ -1,13 +1,24 @@
 // The game's flow as a player meets it: start -> loader -> the menu -> the level panel -> a
 // run behind the loader -> pause -> home -> back in the menu.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/app/play.h"
+#include "engine/core/format.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/quality.h"
+#include "engine/ui/graphics.h"
 #include "game/gameplay/level_manager.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/scenes.h"
+#include "game/garage/player_prefs_manager.h"
+#include "game/screens/ads.h"
+#include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
+#include "game/screens/rebirth_panel.h"
 
 namespace laneway {
 namespace {
@@ -54,6 +65,158 @@ TEST_F(Flow, AFreshGameGoesFromTheMenuIntoARunAndBackThroughPause) {
   ASSERT_TRUE(reach(kMenuScene));
   EXPECT_EQ(lw::Time::timeScale(), 1.f);
   EXPECT_EQ(play.label("TopBar/Money"), "0 $");
+}
+
+TEST_F(Flow, EachDialogButtonRunsItsOwnCallbackOnceAndCloses) {
+  start();
+  int yes = 0, no = 0;
+  DialogPanel& dialog = *DialogPanel::instance;
+  dialog.Show("T", "D", "YES", "NO", [&] { ++yes; }, [&] { ++no; });
+  ASSERT_TRUE(play.press("Dialog/Yes"));
+  EXPECT_FALSE(play.active("Dialog"));
+  EXPECT_EQ(yes, 1);
+  EXPECT_EQ(no, 0);
+  EXPECT_FALSE(play.press("Dialog/Yes")) << "a closed dialog cannot be pressed";
+
+  dialog.Show("", "D", "DONE", "", [&] { ++yes; }, nullptr);
+  EXPECT_TRUE(play.active("Dialog/Yes"));
+  EXPECT_FALSE(play.active("Dialog/No"));
+  EXPECT_EQ(play.label("Dialog/Yes"), "DONE");
+  dialog.Show("T", "D", "YES", "NO", [&] { ++yes; }, [&] { ++no; });
+  ASSERT_TRUE(play.press("Dialog/No"));
+  EXPECT_EQ(yes, 1);
+  EXPECT_EQ(no, 1);
+
+  // Escape answers no; the menu's own Escape asks the game-closing question.
+  dialog.Show("T", "D", "YES", "NO", [&] { ++yes; }, [&] { ++no; });
+  play.tapKey(lw::Key::Escape);
+  EXPECT_EQ(no, 2);
+  play.tapKey(lw::Key::Escape);
+  EXPECT_TRUE(play.active("Dialog"));
+  EXPECT_EQ(play.label("Dialog/Description"), "Do you want to quit the game?");
+}
+
+/// A video service that answers at once with a set outcome.
+struct ScriptedAds : AdvertisingService {
+  bool ready = true, watchToTheEnd = true;
+  int videos = 0;
+  void showBanner() override {}
+  void hideBanner() override {}
+  void showInterstitial() override {}
+  bool rewardedVideoReady() override { return ready; }
+  void showRewardedVideo(std::function<void(bool)> watched) override {
+    ++videos;
+    watched(watchToTheEnd);
+  }
+};
+
+TEST_F(Flow, TheRebirthOfferCountsDownWhileTimeStandsStillAndAnswersOnce) {
+  start();
+  LevelManager::instance->StartLevelMode(LevelType::FreeRide);
+  ASSERT_TRUE(reach(kRunScene));
+  std::vector<bool> outcomes;
+  RebirthPanel& rebirth = *RebirthPanel::instance;
+  rebirth.Show("REPAIR", [&](bool watched) { outcomes.push_back(watched); });
+  play.seconds(0.2);
+  EXPECT_TRUE(play.active("RebirthPanel"));
+  EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  EXPECT_EQ(play.label("RebirthPanel/Counter"), "5");
+  rebirth.Show("AGAIN", [&](bool) { outcomes.push_back(true); });  // ignored while pending
+  EXPECT_TRUE(play.runUntil([&] { return play.label("RebirthPanel/Counter") == "2"; }, 4))
+      << "counts in real time at time scale 0";
+  EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  EXPECT_TRUE(play.runUntil([&] { return !outcomes.empty(); }, 4));
+  EXPECT_EQ(outcomes, std::vector<bool>{false});
+  EXPECT_EQ(lw::Time::timeScale(), 1.f);
+  EXPECT_FALSE(play.active("RebirthPanel"));
+
+  auto ads = std::make_shared<ScriptedAds>();
+  Advertising::instance->service = ads;
+  rebirth.Show("REPAIR", [&](bool watched) { outcomes.push_back(watched); });
+  play.seconds(0.5);
+  ASSERT_TRUE(play.press("RebirthPanel/Continue"));
+  play.frames(2);
+  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(lw::Time::timeScale(), 1.f);
+  play.seconds(6);
+  EXPECT_EQ(outcomes.size(), 2u) << "one outcome an offer";
+}
+
+TEST_F(Flow, TheMenuPaysACompletedLevelOnceEvenWhenContinueIsPressedTwice) {
+  start();
+  const Level& level = *LevelManager::instance->activeLevel;
+  for (const CompletionRecord* r :
+       std::initializer_list<const CompletionRecord*>{&level.checkpoint, &level.drift, &level.park, &level.highway})
+    r->completed();
+  const int before = PlayerPrefsManager::money();
+  LoadingManager::instance->LoadScene(kMenuScene, true, true);
+  ASSERT_TRUE(reach(kMenuScene));
+  ASSERT_TRUE(play.runUntil([&] { return play.active("LevelCompletedPanel/Continue"); }, 3));
+  EXPECT_EQ(play.label("LevelCompletedPanel/Title"), "Level 1");
+  ASSERT_TRUE(play.press("LevelCompletedPanel/Continue"));
+  play.press("LevelCompletedPanel/Continue");
+  EXPECT_TRUE(play.runUntil([&] { return !play.active("LevelCompletedPanel"); }, 3));
+  EXPECT_EQ(PlayerPrefsManager::money(), before + level.reward);
+  EXPECT_EQ(level.status(), LevelStatus::Completed);
+  EXPECT_EQ(play.label("TopBar/Money"), lw::formatNumber(before + level.reward, "#,##0") + " $");
+
+  LoadingManager::instance->LoadScene(kMenuScene, true, true);
+  ASSERT_TRUE(reach(kMenuScene));
+  play.seconds(2);
+  EXPECT_FALSE(play.active("LevelCompletedPanel"));
+  EXPECT_EQ(PlayerPrefsManager::money(), before + level.reward) << "coming back never pays again";
+  ASSERT_TRUE(play.press("MainMenu/Play"));
+  EXPECT_EQ(play.label("LevelPanel/Title"), "Level 2");
+}
+
+/// The game started on a saved-game folder, up to the menu.
+void startOn(lw::Play& play) {
+  registerScenes(play.world());
+  play.boot(kStartScene);
+  ASSERT_TRUE(play.runUntil(
+      [&] { return play.world().activeScene().name() == kMenuScene && !LoadingManager::instance->loading(); }, 10));
+}
+
+float markAlpha(lw::Play& play, const std::string& choice) {
+  return play.find("SettingsPanel/" + choice + "/Mark")->getComponent<lw::Image>()->color.a;
+}
+
+TEST(Settings, ChoicesApplyAtOnceAndSurviveARestart) {
+  const std::string folder = ::testing::TempDir() + "laneway-settings-" + std::to_string(::getpid());
+  {
+    lw::PlaySettings settings;
+    settings.dataDir = folder;
+    lw::Play play(settings);
+    startOn(play);
+    EXPECT_EQ(lw::QualityLevel::current(), 2);
+    ASSERT_TRUE(play.press("MainMenu/Settings"));
+    EXPECT_EQ(markAlpha(play, "Medium"), 1.f) << "a first start runs at medium";
+    ASSERT_TRUE(play.press("SettingsPanel/High"));
+    EXPECT_EQ(lw::QualityLevel::current(), 3);
+    EXPECT_EQ(markAlpha(play, "High"), 1.f);
+    EXPECT_EQ(markAlpha(play, "Medium"), 0.f);
+    ASSERT_TRUE(play.press("SettingsPanel/Acceleration"));
+    EXPECT_EQ(markAlpha(play, "Acceleration"), 1.f);
+    ASSERT_TRUE(play.press("SettingsPanel/NextLanguage"));
+    EXPECT_EQ(play.label("SettingsPanel/NextLanguage"), "Türkçe");
+    EXPECT_EQ(play.label("MainMenu/Play"), "OYNA") << "labels follow the language at once";
+  }
+  lw::QualityLevel::set(1);
+  {
+    lw::PlaySettings settings;
+    settings.dataDir = folder;
+    lw::Play play(settings);
+    startOn(play);
+    play.frames(1);
+    EXPECT_EQ(lw::QualityLevel::current(), 3) << "the saved quality holds from the start";
+    EXPECT_EQ(play.label("MainMenu/Play"), "OYNA");
+    ASSERT_TRUE(play.press("MainMenu/Settings"));
+    EXPECT_EQ(markAlpha(play, "High"), 1.f);
+    EXPECT_EQ(markAlpha(play, "Acceleration"), 1.f);
+    EXPECT_EQ(markAlpha(play, "SteeringWheel"), 0.f);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
