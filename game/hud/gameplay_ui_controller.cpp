@@ -15,6 +15,10 @@ namespace laneway {
 namespace {
 constexpr const char* kMenuScene = "Garage";
 
+CarCameras* playerCameras() {
+  return CarMovement::playerCar ? CarMovement::playerCar->getComponent<CarCameras>() : nullptr;
+}
+
 void hideParent(const lw::Ref<lw::Text>& label) {
   if (label && label->sceneObject().parent()) label->sceneObject().parent()->setActive(false);
 }
@@ -61,8 +65,8 @@ lw::Sequence GamePlayUIController::PauseInvoke() {
 
 void GamePlayUIController::ResumeEvent() {
   Advertising::HideBanner();
-  if (CarMovement::playerCar && CarMovement::playerCar->carCameras && CarMovement::playerCar->carCameras->hasCameras())
-    CarMovement::playerCar->carSounds.ChangeSound(CarMovement::playerCar->carCameras->activeCam().camLocation);
+  if (CarCameras* cameras = playerCameras(); cameras && cameras->hasCameras())
+    CarMovement::playerCar->carSounds.ChangeSound(cameras->activeCam().camLocation);
   lw::Time::setTimeScale(1);
   if (gamePlayPanel) gamePlayPanel->setActive(true);
   if (pausePanel) pausePanel->setActive(false);
@@ -95,7 +99,7 @@ void GamePlayUIController::MenuEvent() {
 }
 
 void GamePlayUIController::CarCameraChange() {
-  if (CarMovement::playerCar && CarMovement::playerCar->carCameras) CarMovement::playerCar->carCameras->CamChange();
+  if (CarCameras* cameras = playerCameras()) cameras->CamChange();
 }
 
 }  // namespace laneway

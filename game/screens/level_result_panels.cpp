@@ -33,6 +33,12 @@ void mutePlayerCar() {
   if (CarMovement::playerCar) CarMovement::playerCar->carSounds.Mute();
 }
 
+void restorePlayerCarSounds() {
+  if (!CarMovement::playerCar) return;
+  CarSounds& sounds = CarMovement::playerCar->carSounds;
+  if (sounds.listener) sounds.ChangeSound(*sounds.listener);
+}
+
 void LevelCompleted::writeReward(int amount) {
   shown_ = amount;
   if (reward)

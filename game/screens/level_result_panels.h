@@ -65,6 +65,8 @@ struct LevelFailed {
 
 /// Silences the player car's engine and skid sounds, if a player car exists.
 void mutePlayerCar();
+/// Lets the player car be heard again from where its active camera listens.
+void restorePlayerCarSounds();
 
 /// Builds the completed panel under `canvas` (hidden); its buttons are "Restart", "Home" and
 /// "Continue" below an object named `name`.

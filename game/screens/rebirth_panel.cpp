@@ -7,7 +7,6 @@
 #include "engine/core/single_instance.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
-#include "game/hud/car_camera.h"
 #include "game/screens/ads.h"
 #include "game/screens/level_result_panels.h"
 #include "game/screens/screen_kit.h"
@@ -50,10 +49,7 @@ void RebirthPanel::Show(const std::string& title, ChangeProcess callback) {
   showNumerator = startSequence(_Show(title));
 }
 
-void RebirthPanel::restoreSounds() {
-  if (CarMovement::playerCar && CarMovement::playerCar->carCameras && CarMovement::playerCar->carCameras->hasCameras())
-    CarMovement::playerCar->carSounds.ChangeSound(CarMovement::playerCar->carCameras->activeCam().camLocation);
-}
+void RebirthPanel::restoreSounds() { restorePlayerCarSounds(); }
 
 void RebirthPanel::deliver(bool outcome) {
   stopSequence(watchdog_);
