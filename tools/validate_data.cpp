@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "game/scenes/city_network_checks.h"
 #include "game/scenes/content_checks.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
 
   // The report carries every problem; the readers' own log lines would only repeat them.
   lw::Log::setQuiet(true);
-  const laneway::content::Report report = laneway::content::checkAssets();
+  laneway::content::Report report = laneway::content::checkAssets();
+  laneway::content::checkCityAssets(report);
   for (const std::string& line : report.lines()) std::printf("%s\n", line.c_str());
   std::printf("validate_data: %s in %s: %s\n", report.summary().c_str(), lw::Resources::root().c_str(),
               report.ok() ? "sound" : "broken");

@@ -1,0 +1,177 @@
+#include "game/scenes/city_network_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/resources.h"
+
+namespace laneway::content {
+namespace {
+
+using lw::vec2;
+using lw::vec3;
+
+constexpr const char* kCityResource = "data/city";
+constexpr const char* kNetworkResource = "WaypointSystem/waypoints";
+constexpr const char* kLevelsResource = "data/levels";
+constexpr int kLanes[] = {-1, 1};
+
+vec2 flat(vec3 p) { return {p.x, p.z}; }
+
+// The heading a car takes at point i, as the traffic computes it: towards the next point, or
+// from the one before at the chain's end.
+vec2 headingAt(const NetworkChain& c, std::size_t i) {
+  if (c.points.size() < 2) return {0, 1};
+  const std::size_t a = i + 1 < c.points.size() ? i : i - 1;
+  const vec2 d = flat(c.points[a + 1].position) - flat(c.points[a].position);
+  const float len = glm::length(d);
+  return len > 0 ? d / len : vec2(0, 1);
+}
+
+std::string chainPlace(const std::string& path, const NetworkChain& c) {
+  return path + ": chain " + std::to_string(c.id) + " (" + c.name + ")";
+}
+
+void checkLinks(const WaypointNetwork& net, const NetworkChain& c, const std::string& where, Report& report) {
+  if (c.points.empty()) {
+    report.errors.push_back(where + ": has no point");
+    return;
+  }
+  if (c.endWaypointId >= 0) {
+    const NetworkChain* next = net.chain(c.endWaypointId);
+    if (!next)
+      report.errors.push_back(where + ": endWaypointId " + std::to_string(c.endWaypointId) + " names no chain");
+    else if (c.endWaypointPointId < 0 || std::size_t(c.endWaypointPointId) >= next->points.size())
+      report.errors.push_back(where + ": endWaypointPointId " + std::to_string(c.endWaypointPointId) + " is not a point of chain " +
+                              std::to_string(next->id));
+    return;
+  }
+  if (c.points.size() < 2) report.errors.push_back(where + ": a single point needs an end link (endWaypointId)");
+  for (int lane : kLanes)
+    if (net.successors(c, lane).empty())
+      report.errors.push_back(where + ": a dead end for lane " + std::to_string(lane) + " (no way on it may take)");
+}
+
+void checkOnRoad(const CityGraph& city, const NetworkChain& c, const std::string& where, float tolerance, Report& report) {
+  for (std::size_t i = 0; i < c.points.size(); ++i) {
+    const vec2 p = flat(c.points[i].position), h = headingAt(c, i);
+    const vec2 right{h.y, -h.x};
+    for (float across : {0.f, -0.5f, 0.5f}) {
+      if (city.onDrivableGround(p + right * city.laneWidth * across, tolerance)) continue;
+      report.errors.push_back(where + ": point " + std::to_string(i) + (across == 0 ? "" : " (a lane beside it)") +
+                              " lies off the roads");
+      break;
+    }
+  }
+}
+
+void checkForward(const WaypointNetwork& net, const NetworkChain& c, const std::string& where,
+                  const NetworkCheckSettings& s, Report& report) {
+  if (c.points.size() < 2) return;
+  const vec2 last = flat(c.points.back().position), h = headingAt(c, c.points.size() - 1);
+  const float mostTurnCos = std::cos(s.mostTurnDegrees * lw::kDeg2Rad);
+  for (int lane : kLanes)
+    for (const NetworkChain* next : net.successors(c, lane)) {
+      const std::size_t entry = c.endWaypointId >= 0 ? std::size_t(std::max(0, c.endWaypointPointId)) : 0;
+      if (entry >= next->points.size()) continue;  // reported by the link check
+      const vec2 q = flat(next->points[entry].position);
+      if (glm::dot(q - last, h) < -s.tolerance || glm::dot(headingAt(*next, entry), h) < mostTurnCos)
+        report.errors.push_back(where + ": its way on, chain " + std::to_string(next->id) + ", points backwards");
+    }
+}
+
+void checkStartPoints(const CityGraph& city, const WaypointNetwork& net, const std::string& path,
+                      const NetworkCheckSettings& s, int needed, Report& report) {
+  std::vector<vec2> apart;
+  for (const NetworkChain& c : net.chains)
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      if (!c.points[i].startPoint) continue;
+      const vec2 p = flat(c.points[i].position);
+      if (city.intersectionAt(p, s.startIntersectionClearance) >= 0) {
+        report.errors.push_back(chainPlace(path, c) + ": start point " + std::to_string(i) + " lies within " +
+                                std::to_string(int(s.startIntersectionClearance)) + " m of an intersection");
+        continue;
+      }
+      const bool crowded = std::any_of(apart.begin(), apart.end(), [&](vec2 q) { return glm::distance(p, q) < s.startSpacing; });
+      if (!crowded) apart.push_back(p);
+    }
+  if (int(apart.size()) < needed)
+    report.errors.push_back(path + ": " + std::to_string(apart.size()) + " start points lie apart from each other; the traffic needs " +
+                            std::to_string(needed));
+}
+
+int mostLevelTraffic(const LevelData* levels, int floor) {
+  int most = floor;
+  if (levels)
+    for (const auto& l : levels->levels)
+      most = std::max({most, l->checkpoint.traffic, l->drift.traffic, l->park.traffic, l->freeRideTrafficDensity / 2});
+  return most;
+}
+
+void checkPlace(const CityGraph& city, vec3 p, const std::string& where, Report& report) {
+  if (!city.onDrivableGround(flat(p)))
+    report.errors.push_back(where + ": (" + std::to_string(int(std::round(p.x))) + ", " + std::to_string(int(std::round(p.z))) +
+                            ") lies on no road and not in the parking lot");
+}
+
+template <class Check>
+void withResource(const char* name, Report& report, Check check) {
+  lw::ResourceError error;
+  auto text = lw::Resources::text(name, &error);
+  if (!text) {
+    report.errors.push_back(error.message);
+    return;
+  }
+  check(*text, lw::Resources::find(name, {".json"}).value_or(name));
+}
+
+}  // namespace
+
+void checkCityNetwork(const CityGraph& city, const WaypointNetwork& network, const std::string& networkPath,
+                      const LevelData* levels, Report& report, const NetworkCheckSettings& settings) {
+  if (network.chains.empty()) report.errors.push_back(networkPath + ": the network has no chain");
+  for (const NetworkChain& c : network.chains) {
+    const std::string where = chainPlace(networkPath, c);
+    checkLinks(network, c, where, report);
+    checkOnRoad(city, c, where, settings.tolerance, report);
+    checkForward(network, c, where, settings, report);
+  }
+  checkStartPoints(city, network, networkPath, settings, mostLevelTraffic(levels, settings.mostCityTraffic), report);
+}
+
+void checkLevelPlaces(const CityGraph& city, const LevelData& levels, const std::string& levelsPath, Report& report) {
+  for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+    const Level& l = *levels.levels[i];
+    const std::string at = levelsPath + ": levels[" + std::to_string(i) + "]";
+    checkPlace(city, l.playerStartPoint, at + ".playerStartPoint", report);
+    for (std::size_t k = 0; k < l.checkpoint.pointList.size(); ++k)
+      checkPlace(city, l.checkpoint.pointList[k], at + ".checkpoint.pointList[" + std::to_string(k) + "]", report);
+    checkPlace(city, l.drift.finishPoint, at + ".drift.finishPoint", report);
+    for (std::size_t k = 0; k < l.park.pointList.size(); ++k)
+      checkPlace(city, l.park.pointList[k], at + ".park.pointList[" + std::to_string(k) + "]", report);
+    if (city.lot.targetBayForLevel(i) < 0) report.errors.push_back(at + ".park: the city's lot names no park place (targetBays)");
+  }
+}
+
+void checkCityAssets(Report& report) {
+  CityGraph city;
+  withResource(kCityResource, report, [&](const std::string& text, const std::string& path) {
+    city = readCityGraph(text, path);
+    report.take(city.problems);
+  });
+  if (!city.ok() || city.roads.empty()) return;
+  LevelData levels;
+  bool haveLevels = false;
+  withResource(kLevelsResource, report, [&](const std::string& text, const std::string& path) {
+    levels = readLevels(text, path);
+    haveLevels = levels.ok();  // the level reader's own problems are reported by the level checks
+    if (haveLevels) checkLevelPlaces(city, levels, path, report);
+  });
+  withResource(kNetworkResource, report, [&](const std::string& text, const std::string& path) {
+    const WaypointNetwork network = readWaypointNetwork(text, path);
+    report.take(network.problems);
+    if (network.problems.ok()) checkCityNetwork(city, network, path, haveLevels ? &levels : nullptr, report);
+  });
+}
+
+}  // namespace laneway::content
