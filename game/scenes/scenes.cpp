@@ -1,6 +1,7 @@
 #include "game/scenes/scenes.h"
 
 #include "engine/core/world.h"
+#include "game/scenes/city_scene.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/test_drive.h"
 
@@ -11,6 +12,9 @@ void registerScenes(lw::World& world) {
   world.registerScene(kMenuScene, defineGarage);
   world.registerScene(kRunScene, defineRun);
   world.registerScene(kTestDriveScene, defineTestDrive);
+  world.registerScene(kCityDriveScene, defineCityDrive);
+  world.registerScene(kCityOverviewScene, defineCityOverview);
+  world.registerScene(kParkingLotViewScene, defineParkingLotView);
 }
 
 }  // namespace laneway

@@ -169,7 +169,9 @@ void pedal(SceneObject& canvas, const char* name, vec2 position, float value, ve
   label(o, "Caption", 34).setText(caption);
 }
 
-void buildControls(lw::Scene& s, CarMovement* car) {
+}  // namespace
+
+void buildDrivingControls(lw::Scene& s, CarMovement* car) {
   s.createObject("Pedals").addComponent<Pedals>();
   s.createObject("DrivingInput").addComponent<DrivingInput>();
   SceneObject& canvas = s.createObject("Canvas");
@@ -207,8 +209,6 @@ void buildControls(lw::Scene& s, CarMovement* car) {
   s.createObject("FreeCamera").addComponent<FreeCamera>();
 }
 
-}  // namespace
-
 void defineTestDrive(lw::SceneBuilder& builder) {
   builder.step([](lw::Scene& s) {
     TrackSettings track;
@@ -227,7 +227,7 @@ void defineTestDrive(lw::SceneBuilder& builder) {
       car->transform().setPosition({0, 0.05f, -track.ringHalfSize.y});
       car->transform().setEulerAngles({0, 90, 0});
     }
-    buildControls(s, car);
+    buildDrivingControls(s, car);
   });
 }
 

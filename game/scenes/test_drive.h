@@ -10,4 +10,9 @@ namespace laneway {
 inline constexpr const char* kTestDriveScene = "TestDrive";
 void defineTestDrive(lw::SceneBuilder& builder);
 
+class CarMovement;
+/// The driving controls of the test drive (pedals, wheel, dashboard, camera button, frame-rate
+/// counter, free camera), for any scene that drives a car; `car` may be null.
+void buildDrivingControls(lw::Scene& scene, CarMovement* car);
+
 }  // namespace laneway
