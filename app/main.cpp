@@ -1,7 +1,9 @@
 // Laneway: the command line; picks the desktop or headless platform and runs the start scene.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/desktop_platform.h"
@@ -10,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "app/desktop_settings.h"
+#include "app/runs.h"
+#include "engine/app/recording.h"
 #include "engine/platform/desktop_paths.h"
 #include "game/scenes/scenes.h"
 
@@ -22,6 +26,7 @@ struct Options {
   std::string assets;
   std::string screenshot;
   std::string scene = "Start";
+  std::string script, record, replay;
   uint64_t seed = 0;
   bool seeded = false;
 };
@@ -50,6 +55,66 @@ std::unique_ptr<lw::Platform> makePlatform(const Options& o, const lw::DesktopCo
   return d;
 }
 
+constexpr double kReplayTolerance = 0.01;  // m, how far a replayed body may end from the recorded one
+
+// A replay starts from the store the run started from, copied to a throw-away folder, with the
+// recorded seed and screen.
+bool prepareReplay(Options& o, lw::EngineSettings& settings, lw::Recording& recording) {
+  std::string error;
+  auto read = lw::readRecording(o.replay, &error);
+  if (!read) {
+    lw::Log::line("Replay not played: " + error);
+    return false;
+  }
+  recording = std::move(*read);
+  settings.dataDir = laneway::throwAwayDataDir();
+  if (!laneway::copyStore(laneway::recordedStoreDir(o.replay), settings.dataDir)) return false;
+  settings.seeded = true;
+  settings.seed = recording.seed;
+  settings.width = recording.width;
+  settings.height = recording.height;
+  o.scene = recording.scene;
+  return true;
+}
+
+// A recorded run always has a seed, and keeps a copy of the store as it was at the start.
+void prepareRecording(Options& o, lw::EngineSettings& settings, lw::Recording& recording) {
+  if (!settings.seeded) {
+    settings.seeded = true;
+    settings.seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  recording.seed = settings.seed;
+  recording.scene = o.scene;
+  recording.width = settings.width;
+  recording.height = settings.height;
+  std::error_code ec;
+  std::filesystem::remove_all(laneway::recordedStoreDir(o.record), ec);
+  laneway::copyStore(settings.dataDir, laneway::recordedStoreDir(o.record));
+}
+
+bool finishRecording(const Options& o, lw::Engine& engine, lw::Recording& recording) {
+  recording.scene = o.scene;
+  recording.endState = laneway::endState(engine);
+  std::string error;
+  if (!lw::writeRecording(o.record, recording, &error)) {
+    lw::Log::line("Recording not written: " + error);
+    return false;
+  }
+  lw::Log::line("Recorded " + std::to_string(recording.frames.size()) + " frames to " + o.record);
+  return true;
+}
+
+int finishReplay(const Options& o, lw::Engine& engine, const lw::Recording& recording, const lw::ReplayPlatform& replayer) {
+  if (!replayer.sound()) {
+    lw::Log::line("Replay " + o.replay + ": a frame's input could not be read; the run did not play as recorded");
+    return EXIT_FAILURE;
+  }
+  const auto differences = lw::compareEndStates(recording.endState, laneway::endState(engine), kReplayTolerance);
+  for (const std::string& d : differences) lw::Log::line("Replay differs: " + d);
+  lw::Log::line("Replay " + o.replay + (differences.empty() ? " reached the recorded end" : " did not reach the recorded end"));
+  return differences.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +128,10 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", o.screenshot, "Draw offscreen and write the last frame to this PNG");
   auto* seedOption = cli.add_option("--seed", o.seed, "Seed of the random source (a repeatable run)");
   cli.add_option("--scene", o.scene, "Start in this scene instead of the start scene (e.g. TestDrive)");
+  cli.add_option("--script", o.script, "Play this JSON script of steps headless and exit (non-zero: a step failed)");
+  auto* recordOption = cli.add_option("--record", o.record, "Write every frame's input, the seed and the end state to this file");
+  cli.add_option("--replay", o.replay, "Play a recorded run again on a copy of its store and compare the end")
+      ->excludes(recordOption);
   CLI11_PARSE(cli, argc, argv);
   o.seeded = seedOption->count() > 0;
 
@@ -72,6 +141,9 @@ int main(int argc, char** argv) {
     lw::Resources::setRoot(o.assets);
   else if (!std::getenv("LANEWAY_ASSETS"))
     if (std::string installed = lw::installedAssetsDir(); !installed.empty()) lw::Resources::setRoot(installed);
+  if (!o.script.empty())
+    return laneway::runScriptFile({o.script, o.dataDir, o.seeded ? o.seed : 1, o.scene, o.record});
+
   lw::EngineSettings settings;
   settings.dataDir = o.dataDir.empty() ? lw::desktopDataDir() : o.dataDir;
   settings.seeded = o.seeded;
@@ -80,10 +152,22 @@ int main(int argc, char** argv) {
   // A window plays through the system's sound output; headless runs and pictures stay silent.
   settings.audio = o.headless || !o.screenshot.empty() ? lw::AudioKind::Silent : lw::AudioKind::Default;
 
+  lw::Recording recording;
+  if (!o.replay.empty() && !prepareReplay(o, settings, recording)) return 2;
+  if (!o.record.empty()) prepareRecording(o, settings, recording);
+
   laneway::DesktopSettingsFile desktopSettings = laneway::readDesktopSettings();
   settings.audioOutput = desktopSettings.config.audioDevice;
   lw::DesktopPlatform* desktop = nullptr;
-  lw::Engine engine(settings, makePlatform(o, desktopSettings.config, desktop));
+  std::unique_ptr<lw::Platform> platform = makePlatform(o, desktopSettings.config, desktop);
+  lw::ReplayPlatform* replayer = nullptr;
+  if (!o.record.empty()) platform = std::make_unique<lw::RecordingPlatform>(std::move(platform), recording);
+  if (!o.replay.empty()) {
+    auto r = std::make_unique<lw::ReplayPlatform>(recording, desktop ? std::move(platform) : nullptr);
+    replayer = r.get();
+    platform = std::move(r);
+  }
+  lw::Engine engine(settings, std::move(platform));
   lw::Log::line("Assets: " + lw::Resources::root());
   laneway::applyDesktopSettings(desktopSettings);
   engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
@@ -94,8 +178,10 @@ int main(int argc, char** argv) {
   }
   engine.world().loadSceneNow(o.scene);
   if (!o.screenshot.empty() && o.frames <= 0) o.frames = 1;
-  engine.run(o.frames);
-  if (desktop && o.screenshot.empty()) laneway::rememberDesktopSettings(desktopSettings, desktop->window());
+  engine.run(replayer ? -1 : o.frames);
+  if (desktop && o.screenshot.empty() && !replayer) laneway::rememberDesktopSettings(desktopSettings, desktop->window());
+  if (!o.record.empty() && !finishRecording(o, engine, recording)) return EXIT_FAILURE;
+  if (replayer) return finishReplay(o, engine, recording, *replayer);
   if (!o.screenshot.empty()) {
     if (!desktop) {
       lw::Log::line("Screenshot " + o.screenshot + " not written: nothing could be drawn");

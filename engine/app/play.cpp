@@ -1,7 +1,9 @@
 #include "engine/app/play.h"
 
-#include "engine/app/desktop_platform.h"
 #include <cmath>
+
+#include "engine/app/desktop_platform.h"
+#include "engine/app/recording.h"
 
 #include "engine/core/time.h"
 #include "engine/platform/device_language.h"
@@ -68,7 +70,12 @@ Play::Play(PlaySettings settings) {
   es.seed = settings.seed;
   es.width = settings.width;
   es.height = settings.height;
-  engine_ = std::make_unique<Engine>(es, std::move(platform));
+  if (settings.record) {
+    *settings.record = {settings.seed, "", settings.width, settings.height, {}, {}};
+    engine_ = std::make_unique<Engine>(es, std::make_unique<RecordingPlatform>(std::move(platform), *settings.record));
+  } else {
+    engine_ = std::make_unique<Engine>(es, std::move(platform));
+  }
   engine_->addSystem(std::make_unique<RenderSystem>(nullptr));  // visibility events without drawing
   DeviceLanguage::setOverride(settings.deviceLanguage);  // a run never depends on the machine's locale
 }

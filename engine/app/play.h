@@ -15,6 +15,7 @@ namespace lw {
 
 class Text;
 class Button;
+struct Recording;
 
 struct PlaySettings {
   double frameTime = 1.0 / 60.0;  // s
@@ -22,6 +23,7 @@ struct PlaySettings {
   int width = 1920, height = 1080;
   std::string dataDir;  // empty: an in-memory store
   std::optional<std::string> deviceLanguage;  // ISO 639 code the device reports; none: no language
+  Recording* record = nullptr;  // when set, every frame the run is handed is written down here
 };
 
 class Play {

@@ -1,9 +1,10 @@
 #include "engine/input/input.h"
 
-#include "engine/input/bindings.h"
-
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/input/bindings.h"
 
 namespace lw {
 namespace {
@@ -233,6 +234,77 @@ void Input::gamepadAxisMoved(int id, GamepadAxis a, float value) {
   if (!p || a == GamepadAxis::Count) return;
   const bool trigger = a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
   p->axes[static_cast<std::size_t>(a)] = std::clamp(value, trigger ? 0.f : -1.f, 1.f);
+}
+
+namespace {
+using nlohmann::json;
+
+json toJson(const Touch& t) {
+  return {t.fingerId, t.position.x, t.position.y, t.deltaPosition.x, t.deltaPosition.y, static_cast<int>(t.phase)};
+}
+Touch touchFrom(const json& j) {
+  Touch t;
+  t.fingerId = j.at(0).get<int>();
+  t.position = {j.at(1).get<float>(), j.at(2).get<float>()};
+  t.deltaPosition = {j.at(3).get<float>(), j.at(4).get<float>()};
+  t.phase = static_cast<TouchPhase>(j.at(5).get<int>());
+  return t;
+}
+template <std::size_t N>
+std::bitset<N> bitsFrom(const json& j) {
+  return std::bitset<N>(j.get<std::string>());
+}
+}  // namespace
+
+std::string Input::snapshot() {
+  const State& s = state();
+  json j;
+  j["k"] = {s.keys.to_string(), s.keysDown.to_string(), s.keysUp.to_string()};
+  j["m"] = {s.mouse.to_string(), s.mouseDown.to_string(), s.mouseUp.to_string(), s.mousePosition.x, s.mousePosition.y};
+  j["a"] = {s.acceleration.x, s.acceleration.y, s.acceleration.z, s.accelerometer};
+  json touches = json::array();
+  for (const TrackedTouch& t : s.tracked) touches.push_back({toJson(t.touch), t.platformId, t.endPending});
+  j["t"] = touches;
+  json pads = json::array();
+  for (const Gamepad& p : s.pads)
+    pads.push_back({p.id, p.name, p.axes, p.held.to_string(), p.wentDown.to_string(), p.wentUp.to_string()});
+  j["p"] = pads;
+  return j.dump();
+}
+
+bool Input::restore(const std::string& text) {
+  constexpr std::size_t kPadButtons = static_cast<std::size_t>(GamepadButton::Count);
+  try {
+    const json j = json::parse(text);
+    State s;
+    s.keys = bitsFrom<kKeys>(j.at("k").at(0));
+    s.keysDown = bitsFrom<kKeys>(j.at("k").at(1));
+    s.keysUp = bitsFrom<kKeys>(j.at("k").at(2));
+    const json& m = j.at("m");
+    s.mouse = bitsFrom<kMouseButtons>(m.at(0));
+    s.mouseDown = bitsFrom<kMouseButtons>(m.at(1));
+    s.mouseUp = bitsFrom<kMouseButtons>(m.at(2));
+    s.mousePosition = {m.at(3).get<float>(), m.at(4).get<float>()};
+    const json& a = j.at("a");
+    s.acceleration = {a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()};
+    s.accelerometer = a.at(3).get<bool>();
+    for (const json& t : j.at("t")) s.tracked.push_back({touchFrom(t.at(0)), t.at(1).get<int64_t>(), t.at(2).get<bool>()});
+    for (const json& p : j.at("p")) {
+      Gamepad pad;
+      pad.id = p.at(0).get<int>();
+      pad.name = p.at(1).get<std::string>();
+      pad.axes = p.at(2).get<decltype(pad.axes)>();
+      pad.held = bitsFrom<kPadButtons>(p.at(3));
+      pad.wentDown = bitsFrom<kPadButtons>(p.at(4));
+      pad.wentUp = bitsFrom<kPadButtons>(p.at(5));
+      s.pads.push_back(std::move(pad));
+    }
+    state() = std::move(s);
+    refreshTouches();
+    return true;
+  } catch (const std::exception&) {  // a damaged recording: its reader names the frame
+    return false;
+  }
 }
 
 vec3 VirtualTilt::step(float seconds) {

@@ -117,6 +117,13 @@ class Input {
   static void gamepadDisconnected(int id);
   static void gamepadButton(int id, GamepadButton b, bool down);
   static void gamepadAxisMoved(int id, GamepadAxis a, float value);
+
+  // ---- recording and replaying a run ----
+  /// The whole input state of this frame (held keys and their edges, mouse, touches, tilt,
+  /// pads) as compact JSON text; equal states give equal texts.
+  static std::string snapshot();
+  /// Puts back a state taken by snapshot(); false (state unchanged) when the text is not one.
+  static bool restore(const std::string& snapshot);
 };
 
 /// Keys tilt a virtual device where there is no accelerometer, so tilt steering can be played

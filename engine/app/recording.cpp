@@ -1,0 +1,223 @@
+#include "engine/app/recording.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+
+namespace lw {
+namespace {
+using nlohmann::json;
+
+constexpr int kFormatVersion = 1;
+constexpr const char* kPositionPrefix = "position: ";  // end-state names compared with a tolerance
+
+json pointersJson(const std::vector<PointerSample>& pointers) {
+  json out = json::array();
+  for (const PointerSample& p : pointers) out.push_back({p.id, p.screenPosition.x, p.screenPosition.y, p.down, p.held, p.up});
+  return out;
+}
+
+std::vector<PointerSample> pointersFrom(const json& j) {
+  std::vector<PointerSample> out;
+  for (const json& p : j)
+    out.push_back({p.at(0).get<int>(), {p.at(1).get<float>(), p.at(2).get<float>()}, p.at(3).get<bool>(),
+                   p.at(4).get<bool>(), p.at(5).get<bool>()});
+  return out;
+}
+
+bool sameFrame(const RecordedFrame& a, const RecordedFrame& b) {
+  if (a.seconds != b.seconds || a.focused != b.focused || a.input != b.input || a.pointers.size() != b.pointers.size())
+    return false;
+  for (std::size_t i = 0; i < a.pointers.size(); ++i) {
+    const PointerSample &p = a.pointers[i], &q = b.pointers[i];
+    if (p.id != q.id || p.screenPosition != q.screenPosition || p.down != q.down || p.held != q.held || p.up != q.up)
+      return false;
+  }
+  return true;
+}
+
+json frameJson(const RecordedFrame& f) {
+  json j = {{"dt", f.seconds}, {"input", f.input}};
+  if (!f.focused) j["focused"] = false;
+  if (!f.pointers.empty()) j["pointers"] = pointersJson(f.pointers);
+  return j;
+}
+
+RecordedFrame frameFrom(const json& j) {
+  RecordedFrame f;
+  f.seconds = j.at("dt").get<double>();
+  if (!std::isfinite(f.seconds) || f.seconds < 0) throw std::invalid_argument("dt is not a frame time");
+  f.input = j.at("input").get<std::string>();
+  f.focused = j.value("focused", true);
+  if (j.contains("pointers")) f.pointers = pointersFrom(j.at("pointers"));
+  return f;
+}
+
+void walk(SceneObject& o, const std::string& parentPath, const std::function<void(SceneObject&, const std::string&)>& visit) {
+  const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+  visit(o, path);
+  for (auto& child : o.children()) walk(*child, path, visit);
+}
+
+std::optional<vec3> parsePosition(const std::string& text) {
+  std::istringstream in(text);
+  vec3 p;
+  if (!(in >> p.x >> p.y >> p.z)) return std::nullopt;
+  return p / 1000.f;
+}
+
+}  // namespace
+
+bool writeRecording(const std::string& path, const Recording& r, std::string* error) {
+  json frames = json::array();
+  for (std::size_t i = 0; i < r.frames.size();) {
+    std::size_t same = 1;
+    while (i + same < r.frames.size() && sameFrame(r.frames[i], r.frames[i + same])) ++same;
+    json f = frameJson(r.frames[i]);
+    if (same > 1) f["repeat"] = same;
+    frames.push_back(std::move(f));
+    i += same;
+  }
+  json j = {{"version", kFormatVersion}, {"seed", r.seed},     {"scene", r.scene},       {"width", r.width},
+            {"height", r.height},        {"frames", frames},   {"endState", r.endState}};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << j.dump() << '\n';
+  if (!out.flush()) {
+    if (error) *error = "cannot write the recording " + path;
+    return false;
+  }
+  return true;
+}
+
+std::optional<Recording> readRecording(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& what) -> std::optional<Recording> {
+    if (error) *error = path + ": " + what;
+    return std::nullopt;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  const json j = json::parse(text.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("is not a recording (not a JSON object)");
+  Recording r;
+  try {
+    if (j.at("version").get<int>() != kFormatVersion) return fail("is a recording of another version");
+    r.seed = j.at("seed").get<uint64_t>();
+    r.scene = j.at("scene").get<std::string>();
+    r.width = j.at("width").get<int>();
+    r.height = j.at("height").get<int>();
+    r.endState = j.value("endState", std::map<std::string, std::string>{});
+  } catch (const std::exception& e) {
+    return fail(std::string("has a broken header: ") + e.what());
+  }
+  const json& frames = j.contains("frames") ? j["frames"] : json();
+  if (!frames.is_array()) return fail("has no list of frames");
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    try {
+      const RecordedFrame f = frameFrom(frames[i]);
+      const std::size_t repeat = frames[i].value("repeat", std::size_t{1});
+      constexpr std::size_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
+      if (repeat == 0 || r.frames.size() + repeat > kMaxFrames) return fail("frame entry " + std::to_string(i) + " repeats a wrong number of times");
+      r.frames.insert(r.frames.end(), repeat, f);
+    } catch (const std::exception& e) {
+      return fail("frame entry " + std::to_string(i) + " is broken: " + e.what());
+    }
+  }
+  return r;
+}
+
+void RecordingPlatform::pollEvents() {
+  inner_->pollEvents();
+  frame_ = {};
+  frame_.input = Input::snapshot();
+  frame_.focused = Time::applicationFocused();
+}
+
+double RecordingPlatform::frameSeconds() {
+  frame_.seconds = inner_->frameSeconds();
+  return frame_.seconds;
+}
+
+std::vector<PointerSample> RecordingPlatform::pointers() {
+  frame_.pointers = inner_->pointers();
+  return frame_.pointers;
+}
+
+void RecordingPlatform::present() {
+  inner_->present();
+  into_.frames.push_back(std::move(frame_));
+  frame_ = {};
+}
+
+const RecordedFrame* ReplayPlatform::current() const {
+  return next_ < recording_.frames.size() ? &recording_.frames[next_] : nullptr;
+}
+
+void ReplayPlatform::pollEvents() {
+  if (inner_) inner_->pollEvents();  // keeps a window answering; its input is not the run's
+  const RecordedFrame* f = current();
+  if (!f) return Time::quit();
+  if (!Input::restore(f->input)) sound_ = false;
+  Time::setApplicationFocused(f->focused);
+}
+
+double ReplayPlatform::frameSeconds() {
+  const RecordedFrame* f = current();
+  return f ? f->seconds : 0.0;
+}
+
+std::vector<PointerSample> ReplayPlatform::pointers() {
+  const RecordedFrame* f = current();
+  return f ? f->pointers : std::vector<PointerSample>{};
+}
+
+void ReplayPlatform::present() {
+  if (inner_) inner_->present();
+  if (const RecordedFrame* f = current()) clock_ += f->seconds;
+  if (++next_ >= recording_.frames.size()) Time::quit();
+}
+
+std::map<std::string, std::string> bodyPositions(World& world) {
+  std::map<std::string, std::string> out;
+  auto visit = [&](SceneObject& o, const std::string& path) {
+    if (!o.activeInHierarchy() || !o.getComponent<RigidBody>()) return;
+    const vec3 p = o.transform().position() * 1000.f;
+    std::ostringstream text;
+    text << std::lround(p.x) << ' ' << std::lround(p.y) << ' ' << std::lround(p.z);
+    std::string name = kPositionPrefix + path;
+    while (out.count(name)) name += "'";  // two bodies with one path keep both
+    out[name] = text.str();
+  };
+  for (Scene* scene : {&world.activeScene(), &world.persistentScene()})
+    for (auto& root : scene->roots()) walk(*root, "", visit);
+  return out;
+}
+
+std::vector<std::string> compareEndStates(const std::map<std::string, std::string>& recorded,
+                                          const std::map<std::string, std::string>& replayed, double tolerance) {
+  std::vector<std::string> differences;
+  for (const auto& [name, value] : recorded) {
+    auto it = replayed.find(name);
+    if (it == replayed.end()) {
+      differences.push_back(name + ": recorded " + value + ", missing in the replay");
+      continue;
+    }
+    const bool isPosition = name.rfind(kPositionPrefix, 0) == 0;
+    auto a = parsePosition(value), b = parsePosition(it->second);
+    const bool same = isPosition && a && b ? glm::length(*a - *b) <= tolerance : value == it->second;
+    if (!same) differences.push_back(name + ": recorded " + value + ", replayed " + it->second);
+  }
+  for (const auto& [name, value] : replayed)
+    if (!recorded.count(name)) differences.push_back(name + ": only in the replay (" + value + ")");
+  return differences;
+}
+
+}  // namespace lw

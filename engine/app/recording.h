@@ -1,0 +1,92 @@
+#pragma once
+// Recording a run and playing it back. A recording holds what the platform handed the main
+// loop each frame (the whole input state, the pointers, the focus, the frame time) with the
+// seed and the scene the run started in, so the same game given the same frames reaches the
+// same end: every random choice comes from the seed and every step from the recorded time.
+// The end state (the bodies' positions, values the game reports) is stored with it, so a
+// replay can say whether it arrived where the run did.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/platform.h"
+
+namespace lw {
+
+class World;
+
+struct RecordedFrame {
+  double seconds = 0;       // unscaled frame time
+  bool focused = true;      // the application had the focus
+  std::string input;        // Input::snapshot() after the platform's events
+  std::vector<PointerSample> pointers;
+};
+
+struct Recording {
+  uint64_t seed = 0;
+  std::string scene;         // the scene the run started in
+  int width = 1280, height = 720;  // px, the screen the pointers were on
+  std::vector<RecordedFrame> frames;
+  std::map<std::string, std::string> endState;  // name -> value at the end of the run
+};
+
+/// Writes the recording as JSON (a frame equal to the one before is written as a count).
+bool writeRecording(const std::string& path, const Recording& recording, std::string* error);
+/// Reads one back; on failure `error` names the file and the frame or field.
+std::optional<Recording> readRecording(const std::string& path, std::string* error);
+
+/// Passes a platform through and writes down each frame it hands out.
+class RecordingPlatform : public Platform {
+ public:
+  RecordingPlatform(std::unique_ptr<Platform> inner, Recording& into) : inner_(std::move(inner)), into_(into) {}
+  void pollEvents() override;
+  double frameSeconds() override;
+  double now() override { return inner_->now(); }
+  std::vector<PointerSample> pointers() override;
+  void present() override;
+  bool headless() const override { return inner_->headless(); }
+  Platform& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<Platform> inner_;
+  Recording& into_;
+  RecordedFrame frame_;
+};
+
+/// Hands the main loop the recorded frames, one a frame, and asks to quit after the last.
+/// With an inner platform (a window), its events are drained and its pictures shown, but
+/// what the player does there is ignored.
+class ReplayPlatform : public Platform {
+ public:
+  explicit ReplayPlatform(const Recording& recording, std::unique_ptr<Platform> inner = nullptr)
+      : recording_(recording), inner_(std::move(inner)) {}
+  void pollEvents() override;
+  double frameSeconds() override;
+  double now() override { return clock_; }
+  std::vector<PointerSample> pointers() override;
+  void present() override;
+  bool headless() const override { return !inner_ || inner_->headless(); }
+  bool finished() const { return next_ >= recording_.frames.size(); }
+  /// False once a frame's input could not be put back (a damaged recording).
+  bool sound() const { return sound_; }
+
+ private:
+  const RecordedFrame* current() const;
+  const Recording& recording_;
+  std::unique_ptr<Platform> inner_;
+  std::size_t next_ = 0;
+  double clock_ = 0;
+  bool sound_ = true;
+};
+
+/// The world positions of every rigid body in the loaded scenes, by object path, in
+/// millimetres ("Player Car" -> "1234 0 -5678"), for comparing two runs' ends.
+std::map<std::string, std::string> bodyPositions(World& world);
+/// The differences between the end a run recorded and the one a replay reached: bodies
+/// farther apart than `tolerance` metres, values that differ, things only one of them has.
+std::vector<std::string> compareEndStates(const std::map<std::string, std::string>& recorded,
+                                          const std::map<std::string, std::string>& replayed, double tolerance);
+
+}  // namespace lw
