@@ -1,6 +1,8 @@
 // The preferences store: values survive a reopen and a killed process, reads of the wrong type
-// answer the default, a damaged file is set aside (not deleted) and a fresh store starts, and a
-// transaction interrupted by an exception leaves none of its writes.
+// answer the default, a damaged file or one of a foreign shape is set aside (not deleted) and a
+// fresh store starts, a transaction interrupted by an exception leaves none of its writes, and a
+// write the disk or another program's lock refuses is answered as a failure, after which the
+// store goes on saving once the disk does.
 #include "engine/core/prefs.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/log.h"
+#include "tests/support/store_faults.h"
 
 namespace fs = std::filesystem;
 
@@ -167,7 +171,7 @@ TEST_F(PrefsFile, AnInterruptedTransactionLeavesNeitherWrite) {
   lw::Prefs store(path);
   store.setString("car_1", "old record");
   store.setString("875916245", "old money");
-  EXPECT_THROW(store.transaction([&] {
+  EXPECT_THROW((void)store.transaction([&] {
     store.setString("car_1", "new record");
     throw std::runtime_error("crash between the two writes");
     store.setString("875916245", "new money");
@@ -176,10 +180,10 @@ TEST_F(PrefsFile, AnInterruptedTransactionLeavesNeitherWrite) {
   EXPECT_EQ(store.getString("car_1"), "old record");
   EXPECT_EQ(store.getString("875916245"), "old money");
   // A transaction that completes keeps both, also when nested inside another.
-  store.transaction([&] {
+  EXPECT_TRUE(store.transaction([&] {
     store.setString("car_1", "new record");
-    store.transaction([&] { store.setString("875916245", "new money"); });
-  });
+    EXPECT_TRUE(store.transaction([&] { store.setString("875916245", "new money"); }));
+  }));
   lw::Prefs reopened(path);
   EXPECT_EQ(reopened.getString("car_1"), "new record");
   EXPECT_EQ(reopened.getString("875916245"), "new money");
@@ -214,17 +218,135 @@ TEST_F(PrefsFile, DeleteAndCheckpointKeepTheRest) {
   EXPECT_FALSE(store.hasKey("b"));
 }
 
-TEST(PrefsCurrent, AnInMemoryStoreServesUntilOneIsSet) {
+TEST(PrefsCurrent, AskingWithNoStoreSetIsAnError) {
   lw::Prefs::setCurrent(nullptr);
-  lw::Prefs::current().setString("probe", "memory");
+  EXPECT_FALSE(lw::Prefs::hasCurrent());
+  lw::LogCapture log;
+  EXPECT_THROW(lw::Prefs::current(), std::logic_error) << "saving into a store nobody keeps would lose the game";
+  EXPECT_TRUE(log.contains("none is set"));
   lw::Prefs mine("");
   lw::Prefs::setCurrent(&mine);
-  EXPECT_FALSE(lw::Prefs::current().hasKey("probe"));
   lw::Prefs::current().setInt("x", 1);
   EXPECT_EQ(mine.getInt("x"), 1);
   lw::Prefs::setCurrent(nullptr);
-  EXPECT_EQ(lw::Prefs::current().getString("probe"), "memory");
-  lw::Prefs::current().deleteKey("probe");
+}
+
+TEST_F(PrefsFile, AFullDiskFailsTheTransactionAndTheStoreRecoversWithTheSpace) {
+  lw::Prefs store(path);
+  ASSERT_TRUE(store.setString("875916245", "money 1000"));
+  auto purchase = [&](const std::string& item, const std::string& money) {
+    return store.transaction([&] {
+      store.setString(item, "Purchased");
+      store.setString("875916245", money);
+    });
+  };
+  {
+    lw::LogCapture log;
+    lw::test::FileSizeLimit full(lw::test::FileSizeLimit::noRoomAfter(path));
+    EXPECT_FALSE(purchase("car_1", "money 900")) << "a purchase the disk refused must not answer success";
+    EXPECT_FALSE(purchase("car_2", "money 800"));
+    EXPECT_FALSE(store.setString("QualityLevel", "3")) << "a single write answers too";
+    EXPECT_TRUE(log.contains("failed")) << "the reason is logged";
+    EXPECT_FALSE(store.hasKey("car_1"));
+    EXPECT_EQ(store.getString("875916245"), "money 1000");
+  }
+  // Space is back: what is written now commits and survives a reopen.
+  EXPECT_TRUE(purchase("car_3", "money 700"));
+  EXPECT_TRUE(store.setString("QualityLevel", "2"));
+  lw::Prefs reopened(path);
+  EXPECT_FALSE(reopened.hasKey("car_1"));
+  EXPECT_FALSE(reopened.hasKey("car_2"));
+  EXPECT_EQ(reopened.getString("car_3"), "Purchased");
+  EXPECT_EQ(reopened.getString("875916245"), "money 700");
+  EXPECT_EQ(reopened.getString("QualityLevel"), "2");
+}
+
+TEST_F(PrefsFile, ALockHeldByAnotherProgramFailsTheWriteAfterABoundedWait) {
+  lw::Prefs store(path, {.busyTimeoutMs = 50});
+  ASSERT_TRUE(store.setString("875916245", "money 1000"));
+  {
+    lw::test::WriteLockHolder other(path);
+    ASSERT_TRUE(other.held());
+    lw::LogCapture log;
+    EXPECT_FALSE(store.transaction([&] {
+      store.setString("car_1", "Purchased");
+      store.setString("875916245", "money 900");
+    }));
+    EXPECT_FALSE(store.setString("QualityLevel", "3"));
+    EXPECT_TRUE(log.contains("locked")) << "SQLite's reason is in the log";
+  }
+  EXPECT_FALSE(store.hasKey("car_1"));
+  EXPECT_EQ(store.getString("875916245"), "money 1000");
+  EXPECT_TRUE(store.transaction([&] { store.setString("car_1", "Purchased"); }));
+  lw::Prefs reopened(path);
+  EXPECT_EQ(reopened.getString("car_1"), "Purchased");
+}
+
+TEST_F(PrefsFile, AKeyIndexThatDisagreesWithTheRowsIsFoundAtOpen) {
+  // A file whose row was changed behind its key index (one key's bytes edited on the table's
+  // page only): quick_check passes it, while a lookup by key then finds the wrong row.
+  writeRaw("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
+           "INSERT INTO prefs VALUES ('car_A', 0, 'record A'), ('car_B', 0, 'record B')");
+  const long pageSize = 4096, tablePage = 2;  // the first table made in a fresh file has page 2
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string page(static_cast<size_t>(pageSize), '\0');
+    f.seekg((tablePage - 1) * pageSize);
+    f.read(page.data(), pageSize);
+    const size_t at = page.find("car_A");
+    ASSERT_NE(at, std::string::npos);
+    f.seekp((tablePage - 1) * pageSize + static_cast<long>(at) + 4);
+    f.put('C');
+  }
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") << "the fault this test is about";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+  lw::LogCapture log;
+  lw::Prefs store(path);
+  EXPECT_TRUE(log.contains("damaged"));
+  EXPECT_TRUE(log.contains("integrity check"));
+  EXPECT_EQ(setAside().size(), 1u);
+  EXPECT_TRUE(store.setString("car_1", "fresh"));
+  EXPECT_EQ(store.getString("car_1"), "fresh");
+}
+
+TEST_F(PrefsFile, ATableOfAnotherShapeIsSetAsideAndNamed) {
+  writeRaw("CREATE TABLE prefs (name TEXT, setting TEXT); INSERT INTO prefs VALUES ('ActiveCarID', 'car_1')");
+  lw::LogCapture log;
+  {
+    lw::Prefs store(path);
+    EXPECT_TRUE(log.contains("name, setting")) << "the log names the columns found";
+    EXPECT_TRUE(store.setString("ActiveCarID", "car_2")) << "a fresh store takes writes";
+  }
+  ASSERT_EQ(setAside().size(), 1u);
+  lw::Prefs reopened(path);
+  EXPECT_EQ(reopened.getString("ActiveCarID"), "car_2");
+  log.clear();
+  lw::Prefs again(path);
+  EXPECT_FALSE(log.contains("damaged")) << "our own table passes";
+}
+
+TEST_F(PrefsFile, ALongRunFoldsTheLogInOnAThreadOfItsOwn) {
+  constexpr int kPages = 40;
+  lw::Prefs store(path, {.backgroundCheckpointPages = kPages});
+  const std::string value(300, 'v');
+  const auto fileBefore = std::filesystem::file_size(path);
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(store.setString("key" + std::to_string(i), value));
+  // No write folds the log in itself and no calm moment came: only the background connection
+  // can have moved the writes (about 1 MB) from the log into the file.
+  for (int wait = 0; wait < 200 && std::filesystem::file_size(path) < 512 * 1024; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GT(store.backgroundCheckpoints(), 0);
+  EXPECT_GT(std::filesystem::file_size(path), fileBefore + 512 * 1024) << "the file holds the writes";
+  lw::Prefs reopened(path);
+  EXPECT_EQ(reopened.getString("key2999"), value);
 }
 
 }  // namespace
