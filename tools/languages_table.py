@@ -37,6 +37,13 @@ T = {
     "CLOSE_OVERTAKES_WITH_VALUE": ("close overtakes: {0}", "yakın sollama: {0}", "knappe überholungen: {0}",
                                    "adelantamientos al límite: {0}", "dépassements serrés : {0}"),
     "CONGRATULATIONS": ("congratulations", "tebrikler", "glückwunsch", "enhorabuena", "félicitations"),
+    "COULD_NOT_SAVE": ("The game could not save, so nothing has changed. Check the free space on the disk and try again.",
+                       "Oyun kaydedilemedi, bu yüzden hiçbir şey değişmedi. Diskteki boş alanı kontrol edip yeniden dene.",
+                       "Das Spiel konnte nicht speichern, darum hat sich nichts geändert. Prüfe den freien Platz auf der "
+                       "Festplatte und versuche es erneut.",
+                       "El juego no pudo guardar, así que nada ha cambiado. Comprueba el espacio libre del disco y vuelve "
+                       "a intentarlo.",
+                       "Le jeu n'a pas pu enregistrer, donc rien n'a changé. Vérifie l'espace libre du disque et réessaie."),
     "CRASH_FAILED": ("Your car is wrecked!", "Araç fazla hasar aldı!", "Dein Auto ist hinüber!",
                      "¡Tu coche está destrozado!", "Ta voiture est détruite !"),
     "DEFICIENT_MONEY_QUESTION": ("You do not have enough money. Do you want to earn some?",

@@ -1,5 +1,6 @@
 #include "game/gameplay/level.h"
 
+#include "engine/core/prefs.h"
 #include "game/garage/saved_records.h"
 
 namespace laneway {
@@ -32,11 +33,12 @@ CompletionRecord::CompletionRecord() : id(generatedRecordId()) {}
 LevelStatus CompletionRecord::status() const {
   // An absent entry reads as the scrambled "InComplete"; anything but "Completed" after
   // unscrambling (also a damaged entry) is incomplete.
-  return saved::unscrambled(id, kInComplete) == kCompleted ? LevelStatus::Completed : LevelStatus::InComplete;
+  if (!lw::Prefs::current().hasKey(id)) return LevelStatus::InComplete;
+  return saved::holdsName(id, kCompleted, {kInComplete}) ? LevelStatus::Completed : LevelStatus::InComplete;
 }
 
-void CompletionRecord::completed() const {
-  saved::together([&] {
+bool CompletionRecord::completed() const {
+  return saved::together([&] {
     saved::writeName(id, kCompleted);
     if (saved::betweenWritesForTesting) saved::betweenWritesForTesting();
     saved::addMoney(reward);

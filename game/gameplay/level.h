@@ -39,11 +39,13 @@ struct CompletionRecord {
   int reward = 0;  // money paid by completed()
 
   CompletionRecord();
-  /// Completed when the stored entry under `id` unscrambles to exactly "Completed".
+  /// Completed when the stored entry under `id` unscrambles to exactly "Completed"; an entry
+  /// that is neither that nor "InComplete" is named in the log once and kept.
   LevelStatus status() const;
   /// Stores the record as completed and pays `reward`, in one store transaction. Every call
-  /// pays again; nothing checks an earlier completion.
-  void completed() const;
+  /// pays again; nothing checks an earlier completion. Answers whether the store committed
+  /// both; when it did not, neither landed (the reward is not paid, the record not stored).
+  [[nodiscard("a save can fail")]] bool completed() const;
 };
 
 struct CheckPoint : CompletionRecord {

@@ -20,7 +20,15 @@ void LevelManager::UpdateActiveLevel() {
       return;
     }
   }
+  // Every level is completed. A level of the list stays active; the blank level a new
+  // manager starts with gives way to the last one, shown completed, so the menu never shows
+  // (or pays) a level that does not exist.
+  if (!levels.empty() && findLevelNo(*activeLevel) == 0) activeLevel = levels.back();
 }
+
+bool LevelManager::levelCompleted(const Level& level) const { return level.status() == LevelStatus::Completed; }
+
+bool LevelManager::levelRewardDue() const { return activeLevel->CheckStatus() && !levelCompleted(*activeLevel); }
 
 void LevelManager::StartLevelMode(LevelType mode) {
   if (sceneLoader)

@@ -33,8 +33,15 @@ class LevelManager : public lw::Behaviour<LevelManager> {
   void awake() override;
 
   /// Makes the first level whose own record is not completed the active one; when every
-  /// level is completed the active level stays as it was.
+  /// level is completed the active level stays as it was if it is one of `levels`, and is
+  /// the last level otherwise (a new manager's blank level is never left active).
   void UpdateActiveLevel();
+  /// Whether `level`'s own record (not its four modes) is stored as completed: its reward
+  /// has been paid.
+  bool levelCompleted(const Level& level) const;
+  /// Whether the active level's four modes are completed and its own reward not yet paid:
+  /// the menu shows the level-completed panel and pays only then, so a level pays once.
+  bool levelRewardDue() const;
   /// Loads the gameplay scene and, unless `mode` is Null, sets the active level's mode. The
   /// load is asynchronous, so the mode is set before the gameplay scene reads it.
   void StartLevelMode(LevelType mode);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/garage/car_properties.h"
+#include "game/garage/player_prefs_manager.h"
 #include "game/garage/saved_records.h"
 
 namespace laneway {
@@ -27,8 +28,25 @@ PurchaseResult Car::Buy() const {
   return buyItem(id, price);
 }
 
-void Car::Use() const {
-  if (purchased()) saved::setActiveCarId(getId());
+bool Car::Use() const {
+  return purchased() && saved::setActiveCarId(getId());
+}
+
+const Car* findActiveCar(const std::vector<Car>& cars) {
+  if (cars.empty()) return nullptr;
+  const std::string active = PlayerPrefsManager::ActiveCarId();
+  for (const Car& car : cars)
+    if (car.getId() == active) return &car;
+  const Car* standIn = &cars.front();
+  for (const Car& car : cars)
+    if (car.purchased()) {
+      standIn = &car;
+      break;
+    }
+  if (saved::firstReport(PlayerPrefsManager::ACTIVE_CAR_KEY, active))
+    lw::Log::write("Saved active car under \"", PlayerPrefsManager::ACTIVE_CAR_KEY, "\" names no car of the garage (\"", active,
+                   "\"); showing \"", standIn->getId(), "\" until a car is chosen");
+  return standIn;
 }
 
 }  // namespace laneway

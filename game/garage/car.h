@@ -2,6 +2,7 @@
 // One car of the garage's list: its price and its scene object, which carries the car's
 // CarProperties (whose carId is the car's id and the key of its purchase record).
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -19,8 +20,15 @@ struct Car {
   /// A car without an id (no CarProperties: a content error) is never bought: the answer
   /// is ProductNotFound and nothing is written.
   PurchaseResult Buy() const;
-  /// Makes this car the active car, if it is owned.
-  void Use() const;
+  /// Makes this car the active car, if it is owned. Answers whether it is now saved as such.
+  bool Use() const;
 };
+
+/// The car of `cars` that is the active car ("ActiveCarID"). An id that names no car of the
+/// list is named in the log once and the first bought car stands in (the first car when none
+/// is bought); "ActiveCarID" is not rewritten until the player chooses a car. Both places that
+/// look the active car up (the garage and the gameplay scene) go through this. Null only for
+/// an empty list.
+const Car* findActiveCar(const std::vector<Car>& cars);
 
 }  // namespace laneway

@@ -60,6 +60,12 @@ void CarProperties::logNotInList(const char* kind, const std::string& id) const 
   lw::Log::write("CarProperties: car \"", carId, "\" has no ", kind, " \"", id, "\"");
 }
 
+void CarProperties::logUnknownSelection(const char* kind, const std::string& worn) const {
+  if (!worn.empty() && saved::firstReport(carId + kind, worn))
+    lw::Log::write("Saved part under \"", carId + kind, "\" names no ", kind, " of this car (\"", worn,
+                   "\"); showing the stock part, the record is kept");
+}
+
 void CarProperties::writeMissingSelections() {
   auto& prefs = lw::Prefs::current();
   forEachPartList(*this, [&](const auto& list) {

@@ -86,6 +86,8 @@ class CarProperties : public lw::Behaviour<CarProperties>, public CarPartLists {
   std::string storedSelection(const char* kind) const;
   void saveSelection(const char* kind, const std::string& id) const;
   void logNotInList(const char* kind, const std::string& id) const;
+  /// A saved selection naming no part of the list: named once, kept, the stock part shown.
+  void logUnknownSelection(const char* kind, const std::string& worn) const;
   /// The list's own element for a record handed in: the same object, else the record with
   /// its id. A record from elsewhere is refused with a log line, so an active record never
   /// points outside the car's lists.
@@ -115,7 +117,9 @@ template <class R>
 const R* CarProperties::get(const OptionalId& id) const {
   const std::vector<R>& list = partList<R>(*this);
   if (id) return findRecord(list, *id);
-  if (const R* r = findRecord(list, storedSelection(R::kKind))) return r;
+  const std::string worn = storedSelection(R::kKind);
+  if (const R* r = findRecord(list, worn)) return r;
+  if (!list.empty()) logUnknownSelection(R::kKind, worn);
   return list.empty() ? nullptr : &list.front();
 }
 

@@ -42,16 +42,26 @@ struct CarData {
 };
 
 struct Catalogue {
-  std::vector<CarData> cars;  // the garage's list, first car first
-  data::Problems problems;    // empty when the files were sound
+  std::vector<CarData> cars;          // the garage's list, first car first; never empty
+  data::Problems problems;            // empty when the files were sound
+  std::vector<std::string> leftOut;   // one line per car left out, naming it and its first error
+  bool builtInStandIn = false;        // no authored car could be used: cars holds the built-in one
   bool ok() const { return problems.ok(); }
+  /// The problems, the cars left out and the stand-in, as log lines.
+  void log() const;
 };
 
+/// A sound car built into the game, for a garage whose data has no usable car.
+CarData builtInStockCar();
+
 /// Reads the cars document and then the parts document into one catalogue; each problem
-/// names its file. On an error the catalogue is empty and the problems say where and why.
+/// names its file. A car whose own record or part lists have an error (or that shares a
+/// saved id with a car before it) is left out and named in `leftOut`; the other cars stay.
+/// When no car is left, the built-in stock car stands in.
 Catalogue readCatalogue(std::string_view carsText, const std::string& carsPath, std::string_view partsText,
                         const std::string& partsPath);
-/// Loads "data/cars" and "data/parts" and logs their problems; never throws.
+/// Loads "data/cars" and "data/parts" and logs their problems, the cars left out and a
+/// stand-in; never throws.
 Catalogue loadCatalogue(const std::string& carsResource = "data/cars", const std::string& partsResource = "data/parts");
 
 /// Gives a car's CarProperties its id and part lists.

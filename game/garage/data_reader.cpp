@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "engine/core/log.h"
 
@@ -64,58 +65,37 @@ const nlohmann::json* Fields::member(const char* name) {
   return it == object_.end() ? nullptr : &*it;
 }
 
-void Fields::read(const char* name, int& out) {
+bool Fields::read(const char* name, int& out) {
   const nlohmann::json* v = member(name);
-  if (!v) return;
+  if (!v) return false;
   if (v->is_number_integer()) {
     const auto value = v->get<long long>();
     if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
       out = static_cast<int>(value);
-      return;
+      return true;
     }
     problems_.error(at(name), "integer out of the 32-bit range");
-    return;
+    return false;
   }
   problems_.error(at(name), "expected an integer");
-}
-
-void Fields::read(const char* name, float& out) {
-  const nlohmann::json* v = member(name);
-  if (!v) return;
-  if (v->is_number() && std::isfinite(v->get<double>())) {
-    out = v->get<float>();
-    return;
-  }
-  problems_.error(at(name), "expected a number");
-}
-
-void Fields::read(const char* name, bool& out) {
-  const nlohmann::json* v = member(name);
-  if (!v) return;
-  if (v->is_boolean()) {
-    out = v->get<bool>();
-    return;
-  }
-  problems_.error(at(name), "expected true or false");
-}
-
-void Fields::read(const char* name, std::string& out) {
-  const nlohmann::json* v = member(name);
-  if (!v) return;
-  if (v->is_string()) {
-    out = v->get<std::string>();
-    return;
-  }
-  problems_.error(at(name), "expected a text");
+  return false;
 }
 
 namespace {
+// A JSON number that a float holds: finite, and not beyond the float range (narrowing
+// 1e300 to float would give infinity).
+bool floatNumber(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool numbers(const nlohmann::json& v, std::size_t minCount, std::size_t maxCount, float* out) {
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return false;
-    out[i] = v[i].get<float>();
-  }
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (!floatNumber(v[i], out[i])) return false;
   return true;
 }
 
@@ -124,8 +104,7 @@ bool point(const nlohmann::json& v, lw::vec3& out) {
   if (v.is_object()) {
     for (const auto& [key, value] : v.items()) {
       const int axis = key == "x" ? 0 : key == "y" ? 1 : key == "z" ? 2 : -1;
-      if (axis < 0 || !value.is_number()) return false;
-      xyz[axis] = value.get<float>();
+      if (axis < 0 || !floatNumber(value, xyz[axis])) return false;
     }
   } else if (!numbers(v, 3, 3, xyz)) {
     return false;
@@ -133,53 +112,125 @@ bool point(const nlohmann::json& v, lw::vec3& out) {
   out = lw::vec3(xyz[0], xyz[1], xyz[2]);
   return true;
 }
+
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
 }  // namespace
 
-void Fields::read(const char* name, lw::vec3& out) {
+bool Fields::read(const char* name, float& out) {
   const nlohmann::json* v = member(name);
-  if (v && !point(*v, out)) problems_.error(at(name), "expected a position [x, y, z]");
+  if (!v) return false;
+  if (floatNumber(*v, out)) return true;
+  problems_.error(at(name), v->is_number() ? "a number beyond what the game can hold" : "expected a number");
+  return false;
 }
 
-void Fields::read(const char* name, lw::vec4& out) {
+bool Fields::read(const char* name, bool& out) {
   const nlohmann::json* v = member(name);
-  if (!v) return;
+  if (!v) return false;
+  if (v->is_boolean()) {
+    out = v->get<bool>();
+    return true;
+  }
+  problems_.error(at(name), "expected true or false");
+  return false;
+}
+
+bool Fields::read(const char* name, std::string& out) {
+  const nlohmann::json* v = member(name);
+  if (!v) return false;
+  if (v->is_string()) {
+    out = v->get<std::string>();
+    return true;
+  }
+  problems_.error(at(name), "expected a text");
+  return false;
+}
+
+bool Fields::read(const char* name, lw::vec3& out) {
+  const nlohmann::json* v = member(name);
+  if (!v) return false;
+  if (point(*v, out)) return true;
+  problems_.error(at(name), "expected a position [x, y, z]");
+  return false;
+}
+
+bool Fields::read(const char* name, lw::vec4& out) {
+  const nlohmann::json* v = member(name);
+  if (!v) return false;
   float rgba[4] = {0, 0, 0, 1};
   if (!numbers(*v, 3, 4, rgba)) {
     problems_.error(at(name), "expected a colour [r, g, b, a]");
-    return;
+    return false;
   }
   out = lw::vec4(rgba[0], rgba[1], rgba[2], rgba[3]);
+  return true;
 }
 
-void Fields::read(const char* name, std::vector<float>& out) {
+bool Fields::read(const char* name, std::vector<float>& out) {
   const nlohmann::json* v = member(name);
-  if (!v) return;
+  if (!v) return false;
   std::vector<float> values;
   bool good = v->is_array();
-  for (std::size_t i = 0; good && i < v->size(); ++i) {
-    good = (*v)[i].is_number() && std::isfinite((*v)[i].get<double>());
-    if (good) values.push_back((*v)[i].get<float>());
-  }
+  for (std::size_t i = 0; good && i < v->size(); ++i) good = floatNumber((*v)[i], values.emplace_back());
   if (good)
     out = std::move(values);
   else
     problems_.error(at(name), "expected a list of numbers");
+  return good;
 }
 
-void Fields::read(const char* name, std::vector<lw::vec3>& out) {
+bool Fields::read(const char* name, std::vector<lw::vec3>& out) {
   const nlohmann::json* v = member(name);
-  if (!v) return;
+  if (!v) return false;
   std::vector<lw::vec3> points;
   bool good = v->is_array();
-  for (std::size_t i = 0; good && i < v->size(); ++i) {
-    lw::vec3 p;
-    good = point((*v)[i], p);
-    if (good) points.push_back(p);
-  }
+  for (std::size_t i = 0; good && i < v->size(); ++i) good = point((*v)[i], points.emplace_back());
   if (good)
     out = std::move(points);
   else
     problems_.error(at(name), "expected a list of positions [x, y, z]");
+  return good;
+}
+
+bool Fields::within(const char* name, const float* values, std::size_t count, Range range) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!(values[i] >= range.min && values[i] <= range.max)) {
+      problems_.error(at(name), number(values[i]) + " is outside the sane range " + number(range.min) + " to " +
+                                    number(range.max));
+      return false;
+    }
+  return true;
+}
+
+bool Fields::read(const char* name, int& out, Range range) {
+  if (!read(name, out)) return false;
+  const float value = static_cast<float>(out);
+  return within(name, &value, 1, range);
+}
+
+bool Fields::read(const char* name, float& out, Range range) { return read(name, out) && within(name, &out, 1, range); }
+
+bool Fields::read(const char* name, lw::vec3& out, Range range) {
+  return read(name, out) && within(name, &out.x, 3, range);
+}
+
+bool Fields::read(const char* name, lw::vec4& out, Range range) {
+  return read(name, out) && within(name, &out.x, 4, range);
+}
+
+bool Fields::read(const char* name, std::vector<float>& out, Range range) {
+  return read(name, out) && within(name, out.data(), out.size(), range);
+}
+
+bool Fields::read(const char* name, std::vector<lw::vec3>& out, Range range) {
+  if (!read(name, out)) return false;
+  for (const lw::vec3& p : out)
+    if (!within(name, &p.x, 3, range)) return false;
+  return true;
 }
 
 void Fields::object(const char* name, const std::function<void(Fields&)>& fill) {

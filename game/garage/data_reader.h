@@ -32,6 +32,13 @@ struct Problems {
   std::string summary() const;
 };
 
+/// The span an authored number may take, in its field's unit, both ends included. A value
+/// outside is an error naming the file, the record and the field.
+struct Range {
+  double min = 0;
+  double max = 0;
+};
+
 /// Parses a JSON document; a syntax error becomes an error with the parser's message.
 bool parse(std::string_view text, nlohmann::json& out, Problems& problems);
 
@@ -45,14 +52,24 @@ class Fields {
   Fields& operator=(const Fields&) = delete;
 
   bool has(const char* name) const;
-  void read(const char* name, int& out);
-  void read(const char* name, float& out);
-  void read(const char* name, bool& out);
-  void read(const char* name, std::string& out);
-  void read(const char* name, lw::vec3& out);  // [x, y, z] or {"x":, "y":, "z":}
-  void read(const char* name, lw::vec4& out);  // [r, g, b, a] (a defaults to 1 for 3 numbers)
-  void read(const char* name, std::vector<float>& out);
-  void read(const char* name, std::vector<lw::vec3>& out);
+  /// Each read answers whether the field was there and of the right type (and then filled
+  /// `out`); an absent field keeps the default and answers false without a problem.
+  bool read(const char* name, int& out);
+  bool read(const char* name, float& out);  // a number beyond what a float holds is an error
+  bool read(const char* name, bool& out);
+  bool read(const char* name, std::string& out);
+  bool read(const char* name, lw::vec3& out);  // [x, y, z] or {"x":, "y":, "z":}
+  bool read(const char* name, lw::vec4& out);  // [r, g, b, a] (a defaults to 1 for 3 numbers)
+  bool read(const char* name, std::vector<float>& out);
+  bool read(const char* name, std::vector<lw::vec3>& out);
+  /// The same, with every number (each axis, each element) held to `range`. A value out of
+  /// it is an error; `out` keeps what was read, and the caller drops the record.
+  bool read(const char* name, int& out, Range range);
+  bool read(const char* name, float& out, Range range);
+  bool read(const char* name, lw::vec3& out, Range range);
+  bool read(const char* name, lw::vec4& out, Range range);
+  bool read(const char* name, std::vector<float>& out, Range range);
+  bool read(const char* name, std::vector<lw::vec3>& out, Range range);
   /// An enumeration by its value name, from a table of (name, value).
   template <class E>
   void readEnum(const char* name, E& out, std::initializer_list<std::pair<const char*, E>> names);
@@ -69,6 +86,8 @@ class Fields {
  private:
   const nlohmann::json* member(const char* name);
   std::string at(const char* name) const;
+  /// Whether every value lies in `range`; the first that does not is an error.
+  bool within(const char* name, const float* values, std::size_t count, Range range);
 
   const nlohmann::json& object_;
   std::string where_;

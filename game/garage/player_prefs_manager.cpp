@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/garage/encryption.h"
+#include "game/garage/saved_records.h"
 
 namespace laneway {
 
@@ -20,28 +21,34 @@ PlayerPrefsManager::Hooks& PlayerPrefsManager::hooks() {
 int PlayerPrefsManager::money() {
   auto& store = lw::Prefs::current();
   if (!store.hasKey(MONEY_KEY)) return 0;
-  const std::string plain = Encryption::Decrypt(store.getString(MONEY_KEY));
+  const std::string stored = store.getString(MONEY_KEY);
+  const std::string plain = Encryption::Decrypt(stored);
   int64_t value = 0;
   const char* end = plain.data() + plain.size();
   auto [ptr, ec] = std::from_chars(plain.data(), end, value);
-  if (plain.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    lw::Log::write("Saved money under \"", MONEY_KEY, "\" is not a whole number (\"", plain,
-                   "\"); reading 0 until money is next saved");
+  const bool whole = !plain.empty() && ptr == end && (ec == std::errc() || ec == std::errc::result_out_of_range);
+  // The game never saves less than 0 (a purchase needs the price in hand), so negative money
+  // is damage like any other text that is no amount: it reads as 0 and the text is kept.
+  const bool negative = whole && plain.front() == '-';
+  if (!whole || negative) {
+    if (saved::firstReport(MONEY_KEY, stored))
+      lw::Log::write("Saved money under \"", MONEY_KEY, "\" is ", negative ? "negative" : "not a whole number", " (\"",
+                     plain, "\"); reading 0 until money is next saved");
     return 0;
   }
-  constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-  if (ec == std::errc::result_out_of_range || value < lo || value > hi) {
-    const bool negative = plain.front() == '-';
-    lw::Log::write("Saved money under \"", MONEY_KEY, "\" is out of range (\"", plain, "\"); reading ",
-                   negative ? lo : hi);
-    return static_cast<int>(negative ? lo : hi);
+  constexpr int64_t hi = std::numeric_limits<int>::max();
+  if (ec == std::errc::result_out_of_range || value > hi) {
+    if (saved::firstReport(MONEY_KEY, stored))
+      lw::Log::write("Saved money under \"", MONEY_KEY, "\" is out of range (\"", plain, "\"); reading ", hi);
+    return static_cast<int>(hi);
   }
   return static_cast<int>(value);
 }
 
-void PlayerPrefsManager::setMoney(int value) {
-  lw::Prefs::current().setString(MONEY_KEY, Encryption::Encrypt(std::to_string(value)));
-  if (hooks().moneyChanged) hooks().moneyChanged();
+bool PlayerPrefsManager::setMoney(int value) {
+  const bool saved = lw::Prefs::current().setString(MONEY_KEY, Encryption::Encrypt(std::to_string(value)));
+  if (saved && hooks().moneyChanged) hooks().moneyChanged();
+  return saved;
 }
 
 std::string PlayerPrefsManager::ActiveCarId() {
@@ -54,6 +61,8 @@ std::string PlayerPrefsManager::ActiveCarId() {
   return *first;
 }
 
-void PlayerPrefsManager::setActiveCarId(const std::string& value) { lw::Prefs::current().setString(ACTIVE_CAR_KEY, value); }
+bool PlayerPrefsManager::setActiveCarId(const std::string& value) {
+  return lw::Prefs::current().setString(ACTIVE_CAR_KEY, value);
+}
 
 }  // namespace laneway

@@ -15,16 +15,18 @@ class PlayerPrefsManager {
   static const std::string ACTIVE_CAR_KEY;
 
   /// The player's money: 0 when none is saved. A record that does not unscramble to a whole
-  /// number reads as 0 and is logged by key; it stays in the store until the next write. A
-  /// number beyond what an int holds is clamped (and logged).
+  /// number, or to a negative one (the game never saves one), reads as 0 and is logged by key
+  /// once; it stays in the store until the next write. A number beyond what an int holds
+  /// reads as the largest int (and is logged).
   static int money();
-  /// Saves the money scrambled, then tells the money display (if one is listening).
-  static void setMoney(int value);
+  /// Saves the money scrambled, then tells the money display (if one is listening). Answers
+  /// whether the store took it; the display is told only then.
+  static bool setMoney(int value);
 
   /// The active car's id. When none is saved and a garage is listening, the garage's first car
   /// is saved and returned; with no garage, "" is returned and nothing is written.
   static std::string ActiveCarId();
-  static void setActiveCarId(const std::string& value);
+  static bool setActiveCarId(const std::string& value);
 
   /// Seams for the parts that sit above the store, set while they exist and cleared after.
   struct Hooks {

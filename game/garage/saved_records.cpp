@@ -4,20 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-
-// The scrambler and the money accessors belong to the saved-game store; until they are in
-// the tree this file carries a private copy of the same format so the game still builds.
-#if __has_include("game/garage/encryption.h") && __has_include("game/garage/player_prefs_manager.h")
 #include "game/garage/encryption.h"
 #include "game/garage/player_prefs_manager.h"
-#define LANEWAY_HAS_SAVED_GAME 1
-#else
-#include "engine/core/random.h"
-#define LANEWAY_HAS_SAVED_GAME 0
-#endif
 
 namespace laneway {
 
@@ -36,43 +28,11 @@ std::string generatedRecordId() {
 
 namespace saved {
 
-#if LANEWAY_HAS_SAVED_GAME
 std::string scramble(const std::string& plain) { return Encryption::Encrypt(plain); }
 std::string unscramble(const std::string& scrambled) { return Encryption::Decrypt(scrambled); }
-void setActiveCarId(const std::string& carId) { PlayerPrefsManager::setActiveCarId(carId); }
-void setMoney(int value) { PlayerPrefsManager::setMoney(value); }
+bool setActiveCarId(const std::string& carId) { return PlayerPrefsManager::setActiveCarId(carId); }
+bool setMoney(int value) { return PlayerPrefsManager::setMoney(value); }
 int money() { return PlayerPrefsManager::money(); }
-#else
-namespace {
-constexpr const char* kMoneyKey = "875916245";
-}
-std::string scramble(const std::string& plain) {
-  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::string out;
-  std::size_t fillers = 1;
-  for (auto it = plain.rbegin(); it != plain.rend(); ++it, ++fillers) {
-    out += *it;
-    for (std::size_t k = 0; k < fillers; ++k) out += kAlphabet[lw::Random::range(0, 62)];
-  }
-  return out;
-}
-std::string unscramble(const std::string& scrambled) {
-  std::string kept;
-  std::size_t position = 0;
-  for (std::size_t step = 1; position < scrambled.size(); position += step + 1, ++step) kept += scrambled[position];
-  return std::string(kept.rbegin(), kept.rend());
-}
-void setActiveCarId(const std::string& carId) { lw::Prefs::current().setString("ActiveCarID", carId); }
-void setMoney(int value) { lw::Prefs::current().setString(kMoneyKey, scramble(std::to_string(value))); }
-int money() {
-  auto& prefs = lw::Prefs::current();
-  if (!prefs.hasKey(kMoneyKey)) return 0;
-  const std::string text = unscramble(prefs.getString(kMoneyKey));
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-#endif
 
 std::string unscrambled(const std::string& key, std::string_view absentName) {
   auto& prefs = lw::Prefs::current();
@@ -80,13 +40,28 @@ std::string unscrambled(const std::string& key, std::string_view absentName) {
   return unscramble(prefs.getString(key));
 }
 
-bool holdsName(const std::string& key, std::string_view name) {
-  auto& prefs = lw::Prefs::current();
-  return prefs.hasKey(key) && unscramble(prefs.getString(key)) == name;
+bool firstReport(const std::string& key, const std::string& stored) {
+  static std::set<std::pair<std::string, std::string>> reported;
+  return reported.emplace(key, stored).second;
 }
 
-void writeName(const std::string& key, std::string_view name) {
-  lw::Prefs::current().setString(key, scramble(std::string(name)));
+bool holdsName(const std::string& key, std::string_view name, std::initializer_list<std::string_view> knownNames) {
+  auto& prefs = lw::Prefs::current();
+  if (!prefs.hasKey(key)) return false;
+  const std::string stored = prefs.getString(key);
+  const std::string plain = unscramble(stored);
+  if (plain == name) return true;
+  bool known = false;
+  for (std::string_view k : knownNames) known = known || plain == k;
+  // The entry is kept as it is, so a later version that can read it still finds it.
+  if (!known && firstReport(key, stored))
+    lw::Log::write("Saved record under \"", key, "\" makes no sense (\"", stored, "\"); read as not \"", name,
+                   "\" and kept as it is");
+  return false;
+}
+
+bool writeName(const std::string& key, std::string_view name) {
+  return lw::Prefs::current().setString(key, scramble(std::string(name)));
 }
 
 namespace {
@@ -114,17 +89,22 @@ float readScrambledFloat(const std::string& key, float fallback) {
   return value;
 }
 
-void writeScrambledFloat(const std::string& key, float value) {
-  lw::Prefs::current().setString(key, scramble(floatText(value)));
+bool writeScrambledFloat(const std::string& key, float value) {
+  return lw::Prefs::current().setString(key, scramble(floatText(value)));
 }
 
-void addMoney(int64_t delta) {
+bool addMoney(int64_t delta) {
   const int64_t sum = static_cast<int64_t>(money()) + delta;
   const int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  setMoney(static_cast<int>(sum < lo ? lo : sum > hi ? hi : sum));
+  return setMoney(static_cast<int>(sum < lo ? lo : sum > hi ? hi : sum));
 }
 
-void together(const std::function<void()>& writes) { lw::Prefs::current().transaction(writes); }
+bool together(const std::function<void()>& writes) {
+  if (lw::Prefs::current().transaction(writes)) return true;
+  // The money setter told the display inside the transaction that was rolled back.
+  if (auto& changed = PlayerPrefsManager::hooks().moneyChanged) changed();
+  return false;
+}
 
 }  // namespace saved
 }  // namespace laneway

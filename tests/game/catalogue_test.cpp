@@ -243,7 +243,8 @@ TEST(CatalogData, BrokenFilesAreReportedNotCrashed) {
     return R"({"cars": {"c1": {"paintList": [{"id": "p1", "price": 0}], "spoilerList": [{"id": "s1", "price": 0}],
       "roofList": [{"id": "r1", "price": 0}], "rimList": [{"id": "w1", "price": 0, "radius": 0.3}],
       "engineList": )" + engines + R"(, "brakeList": [{"id": "b1", "price": 0, "brakeForce": 1000}],
-      "handlingList": [{"id": "h1", "price": 0, "roadGrip": 1}], "suspensionList": [{"id": "u1", "price": 0}]}}})";
+      "handlingList": [{"id": "h1", "price": 0, "roadGrip": 1}],
+      "suspensionList": [{"id": "u1", "price": 0, "frontSuspensionHeight": 0.2, "rearSuspensionHeight": 0.2}]}}})";
   };
   const std::string goodEngine = R"([{"id": "e1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 2], "ReverseGearRatio": 3, "LastGearRatio": 4}}])";
   ASSERT_TRUE(readCatalogue(cars, "cars.json", partsWith(goodEngine), "parts.json").ok());
@@ -256,19 +257,106 @@ TEST(CatalogData, BrokenFilesAreReportedNotCrashed) {
       {cars, "{", "parts.json: document: [json.exception.parse_error"},
       {cars, partsWith("[]"), "parts.json: cars.c1.engineList: needs at least one record"},
       {cars, partsWith(R"([{"id": "e1", "price": "free", "torque": 500, "gear": {}}])"), "parts.json: cars.c1.engineList[0].price: expected an integer"},
-      {cars, partsWith(R"([{"id": "e1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 0], "ReverseGearRatio": 3, "LastGearRatio": 4}}])"), "every gear ratio must be above 0"},
+      {cars, partsWith(R"([{"id": "e1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 0], "ReverseGearRatio": 3, "LastGearRatio": 4}}])"), "engineList[0].gear.GearboxGearRatio: 0 is outside the sane range"},
       {cars, partsWith(R"([{"price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3], "ReverseGearRatio": 3, "LastGearRatio": 4}}])"), "cars.c1.engineList[0]: no id"},
       {cars, partsWith(R"([{"id": "p1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3], "ReverseGearRatio": 3, "LastGearRatio": 4}}])"), "id \"p1\" names more than one saved record"},
-      {R"({"cars": [{"carId": "c1", "price": -5, "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000}}]})", partsWith(goodEngine), "cars.json: cars[0].price: a price must not be negative"},
+      {R"({"cars": [{"carId": "c1", "price": -5, "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000}}]})", partsWith(goodEngine), "cars.json: cars[0].price: -5 is outside the sane range 0 to 1e+09"},
       {R"({"cars": [{"carId": "c1", "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000, "gearType": "Auto"}}]})", partsWith(goodEngine), "cars[0].carConfig.gearType: expected one of Manuel"},
       {R"({"cars": [{"carId": "c2", "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000}}]})", partsWith(goodEngine), "parts.json: cars.c2: no part lists"},
   };
   for (const Case& c : cases) {
     Catalogue catalogue = readCatalogue(c.cars, "cars.json", c.parts, "parts.json");
     EXPECT_FALSE(catalogue.ok()) << c.expected;
-    EXPECT_TRUE(catalogue.cars.empty());
     EXPECT_NE(catalogue.problems.summary().find(c.expected), std::string::npos) << catalogue.problems.summary();
+    // The only car is unusable: the garage is never empty, the built-in car stands in.
+    EXPECT_TRUE(catalogue.builtInStandIn) << c.expected;
+    ASSERT_EQ(catalogue.cars.size(), 1u);
+    EXPECT_EQ(catalogue.cars[0].carId, builtInStockCar().carId);
   }
+}
+
+// Two cars, each with one record in every part list; `patch` replaces a piece of the text.
+struct TwoCars {
+  std::string cars = R"({"cars": [
+      {"carId": "c1", "price": 0, "mass": 1300, "bodySize": [1.8, 1.4, 4.3], "wheelBase": 2.6,
+       "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000},
+       "wheel": {"radius": 0.33, "suspensionSpring": {"spring": 35000}, "sidewaysFriction": {"stiffness": 1}}},
+      {"carId": "c2", "price": 500, "carConfig": {"IdleRPM": 800, "MaxEngineRPM": 6000}}]})";
+  std::string parts = partsFor("c1") + ", " + partsFor("c2");
+
+  static std::string partsFor(const std::string& car) {
+    return "\"" + car + R"(": {"paintList": [{"id": ")" + car + R"(-p", "price": 0, "color": [1, 0, 0, 1]}],
+      "spoilerList": [{"id": ")" + car + R"(-s", "price": 0}], "roofList": [{"id": ")" + car + R"(-r", "price": 0}],
+      "rimList": [{"id": ")" + car + R"(-w", "price": 0, "radius": 0.3}],
+      "engineList": [{"id": ")" + car + R"(-e", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 2], "ReverseGearRatio": 3, "LastGearRatio": 4}}],
+      "brakeList": [{"id": ")" + car + R"(-b", "price": 0, "brakeForce": 1000}],
+      "handlingList": [{"id": ")" + car + R"(-h", "price": 0, "roadGrip": 1}],
+      "suspensionList": [{"id": ")" + car + R"(-u", "price": 0, "frontSuspensionHeight": 0.2, "rearSuspensionHeight": 0.2}]})";
+  }
+  Catalogue read(const std::string& from = "", const std::string& to = "") const {
+    std::string c = cars, p = "{\"cars\": {" + parts + "}}";
+    for (std::string* text : {&c, &p})
+      if (!from.empty() && text->find(from) != std::string::npos) text->replace(text->find(from), from.size(), to);
+    return readCatalogue(c, "cars.json", p, "parts.json");
+  }
+};
+
+TEST(CatalogData, EveryAuthoredNumberHasASaneRangeAndABadCarIsLeftOut) {
+  const TwoCars data;
+  const Catalogue sound = data.read();
+  ASSERT_TRUE(sound.ok()) << sound.problems.summary();
+  ASSERT_EQ(sound.cars.size(), 2u);
+  struct Case {
+    std::string from, to, expected;
+  };
+  // Each breaks the first car only: numbers that turned the test drive's car into NaN, drove
+  // it off by itself, threw it across the map or turned it inside out.
+  const Case cases[] = {
+      {R"("roadGrip": 1)", R"("roadGrip": 1e300)", "cars.c1.handlingList[0].roadGrip: a number beyond what the game can hold"},
+      {R"("roadGrip": 1)", R"("roadGrip": -5)", "cars.c1.handlingList[0].roadGrip: -5 is outside the sane range"},
+      {R"("spring": 35000)", R"("spring": 1e300)", "cars[0].wheel.suspensionSpring.spring: a number beyond"},
+      {R"("spring": 35000)", R"("spring": 1e30)", "cars[0].wheel.suspensionSpring.spring: 1e+30 is outside"},
+      {R"("mass": 1300)", R"("mass": 1e-30)", "cars[0].mass: 1e-30 is outside the sane range 100 to 20000"},
+      {R"("radius": 0.33)", R"("radius": -0.33)", "cars[0].wheel.radius: -0.33 is outside"},
+      {R"([1.8, 1.4, 4.3])", R"([1.8, -1.4, 4.3])", "cars[0].bodySize: -1.4 is outside"},
+      {R"("wheelBase": 2.6)", R"("wheelBase": -2.6)", "cars[0].wheelBase: -2.6 is outside"},
+      {R"("stiffness": 1)", R"("stiffness": 0)", "cars[0].wheel.sidewaysFriction.stiffness: 0 is outside"},
+      {R"("c1-u", "price": 0, "frontSuspensionHeight": 0.2)", R"("c1-u", "price": 0, "frontSuspensionHeight": -0.2)",
+       "cars.c1.suspensionList[0].frontSuspensionHeight: -0.2 is outside"},
+      {R"("c1-u", "price": 0, "frontSuspensionHeight": 0.2,)", R"("c1-u", "price": 0,)", "cars.c1.suspensionList[0].frontSuspensionHeight: missing"},
+      {R"("c1-w", "price": 0, "radius": 0.3)", R"("c1-w", "price": 0, "radius": 50)", "cars.c1.rimList[0].radius: 50 is outside"},
+      {R"("c1-e", "price": 0, "torque": 500)", R"("c1-e", "price": 0, "torque": -500)", "cars.c1.engineList[0].torque: -500 is outside"},
+      {R"("c1-b", "price": 0, "brakeForce": 1000)", R"("c1-b", "price": 0, "brakeForce": 0)", "cars.c1.brakeList[0].brakeForce: 0 is outside"},
+      {R"("color": [1, 0, 0, 1])", R"("color": [1, 0, 7, 1])", "cars.c1.paintList[0].color: 7 is outside"},
+      {R"("c1-p", "price": 0)", R"("c1-p", "price": -1)", "cars.c1.paintList[0].price: -1 is outside"},
+  };
+  for (const Case& c : cases) {
+    const Catalogue catalogue = data.read(c.from, c.to);
+    EXPECT_NE(catalogue.problems.summary().find(c.expected), std::string::npos) << c.to << "\n" << catalogue.problems.summary();
+    ASSERT_EQ(catalogue.cars.size(), 1u) << c.to << ": the broken car is left out, the other stays";
+    EXPECT_EQ(catalogue.cars[0].carId, "c2");
+    EXPECT_FALSE(catalogue.builtInStandIn);
+    ASSERT_EQ(catalogue.leftOut.size(), 1u);
+    EXPECT_NE(catalogue.leftOut[0].find("car \"c1\""), std::string::npos) << catalogue.leftOut[0];
+    EXPECT_NE(catalogue.leftOut[0].find(c.expected), std::string::npos) << catalogue.leftOut[0];
+  }
+}
+
+TEST(CatalogData, TheBuiltInStockCarIsASoundCarOfItsOwn) {
+  const CarData car = builtInStockCar();
+  EXPECT_EQ(car.price, 0) << "owned without a purchase";
+  EXPECT_GT(car.carConfig.MaxEngineRPM, car.carConfig.IdleRPM);
+  EXPECT_TRUE(car.frontUseMotor || car.rearUseMotor);
+  const CarPartLists& p = car.parts;
+  for (std::size_t n : {p.paintList.size(), p.spoilerList.size(), p.roofList.size(), p.rimList.size(), p.engineList.size(),
+                        p.brakeList.size(), p.handlingList.size(), p.suspensionList.size()})
+    EXPECT_EQ(n, 1u);
+  EXPECT_GT(p.rimList[0].radius, 0);
+  EXPECT_GT(p.engineList[0].torque, 0);
+  EXPECT_FALSE(p.engineList[0].gear->GearboxGearRatio.empty());
+  EXPECT_GT(p.brakeList[0].brakeForce, 0);
+  EXPECT_GT(p.suspensionList[0].frontSuspensionHeight, 0);
+  EXPECT_TRUE(duplicateSavedIds({car}, {}).empty());
 }
 
 TEST(CatalogData, MissingFilesNameThePathTheyLookedFor) {
@@ -276,6 +364,8 @@ TEST(CatalogData, MissingFilesNameThePathTheyLookedFor) {
   Catalogue catalogue = loadCatalogue("data/no-such-cars", "data/parts");
   EXPECT_FALSE(catalogue.ok());
   EXPECT_TRUE(log.contains("no-such-cars")) << catalogue.problems.summary();
+  EXPECT_TRUE(catalogue.builtInStandIn);
+  EXPECT_TRUE(log.contains("the built-in stock car stands in")) << "the stand-in is said, not silent";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct LevelTest : testing::StoreWorld {
   LevelManager& manager() { return *manager_; }
   void completeModes(const Level& l) {
     for (const CompletionRecord* r : std::initializer_list<const CompletionRecord*>{&l.checkpoint, &l.drift, &l.park, &l.highway})
-      r->completed();
+      ASSERT_TRUE(r->completed());
   }
 
   std::vector<std::tuple<std::string, bool, bool>> loads;
@@ -72,8 +72,8 @@ TEST_F(LevelTest, FreshInstallMakesTheFirstLevelActiveWithEveryRecordIncomplete)
 
 TEST_F(LevelTest, ActiveLevelIsTheFirstWhoseOwnRecordIsIncomplete) {
   LevelManager& m = createManager(4);
-  m.levels[0]->completed();
-  m.levels[1]->completed();
+  ASSERT_TRUE(m.levels[0]->completed());
+  ASSERT_TRUE(m.levels[1]->completed());
   m.UpdateActiveLevel();
   EXPECT_EQ(m.activeLevel, m.levels[2]) << "level 3, although level 4 is incomplete too";
   EXPECT_EQ(m.findLevelNo(*m.activeLevel), 3);
@@ -85,11 +85,40 @@ TEST_F(LevelTest, ActiveLevelIsTheFirstWhoseOwnRecordIsIncomplete) {
   EXPECT_TRUE(m.activeLevel->CheckStatus());
 
   // Every level completed: the active level stays as it was.
-  m.levels[2]->completed();
-  m.levels[3]->completed();
+  ASSERT_TRUE(m.levels[2]->completed());
+  ASSERT_TRUE(m.levels[3]->completed());
   m.activeLevel = m.levels[1];
   m.UpdateActiveLevel();
   EXPECT_EQ(m.activeLevel, m.levels[1]);
+}
+
+TEST_F(LevelTest, AManagerMadeWhenEveryLevelIsDoneKeepsTheLastLevelActive) {
+  for (int i = 1; i <= 2; ++i) prefs.setString("level" + std::to_string(i), saved::scramble("Completed"));
+  LevelManager& m = createManager(2);
+  EXPECT_EQ(m.activeLevel, m.levels[1]) << "not a blank level without checkpoints";
+  EXPECT_FALSE(m.activeLevel->checkpoint.id.empty());
+  EXPECT_TRUE(m.levelCompleted(*m.activeLevel));
+}
+
+TEST_F(LevelTest, ALevelsRewardIsDueOnceWhenItsFourModesAreDone) {
+  LevelManager& m = createManager(2);
+  EXPECT_FALSE(m.levelRewardDue());
+  completeModes(*m.levels[0]);
+  EXPECT_TRUE(m.levelRewardDue());
+  EXPECT_FALSE(m.levelCompleted(*m.levels[0]));
+  setMoney(0);
+  ASSERT_TRUE(m.activeLevel->completed());  // the menu pays the level's reward
+  EXPECT_EQ(money(), 1000);
+  EXPECT_FALSE(m.levelRewardDue()) << "the menu must not pay it again";
+  EXPECT_TRUE(m.levelCompleted(*m.levels[0]));
+  m.UpdateActiveLevel();
+  EXPECT_EQ(m.activeLevel, m.levels[1]);
+  // All levels done: the last stays active and nothing more is due.
+  completeModes(*m.levels[1]);
+  ASSERT_TRUE(m.levels[1]->completed());
+  m.UpdateActiveLevel();
+  EXPECT_EQ(m.activeLevel, m.levels[1]);
+  EXPECT_FALSE(m.levelRewardDue());
 }
 
 TEST_F(LevelTest, CheckStatusNeedsAllFourModeRecords) {
@@ -100,10 +129,12 @@ TEST_F(LevelTest, CheckStatusNeedsAllFourModeRecords) {
   for (int missing = 0; missing < 4; ++missing) {
     prefs.deleteAll();
     for (int i = 0; i < 4; ++i)
-      if (i != missing) modes[i]->completed();
+      if (i != missing) {
+        ASSERT_TRUE(modes[i]->completed());
+      }
     EXPECT_FALSE(l.CheckStatus()) << "mode " << missing << " incomplete";
   }
-  for (auto* r : modes) r->completed();
+  for (auto* r : modes) ASSERT_TRUE(r->completed());
   EXPECT_TRUE(l.CheckStatus());
   EXPECT_EQ(l.status(), LevelStatus::InComplete) << "the level's own record is separate";
 }
@@ -113,8 +144,8 @@ TEST_F(LevelTest, CompletingTwicePaysTwiceAndStaysCompleted) {
   Drift& drift = m.levels[0]->drift;
   drift.reward = 350;
   setMoney(100);
-  drift.completed();
-  drift.completed();
+  ASSERT_TRUE(drift.completed());
+  ASSERT_TRUE(drift.completed());
   EXPECT_EQ(money(), 800);
   EXPECT_EQ(drift.status(), LevelStatus::Completed);
   EXPECT_EQ(unscrambled(drift.id), "Completed");
@@ -126,7 +157,10 @@ TEST_F(LevelTest, DamagedOrForeignEntriesReadAsIncomplete) {
   const Level& l = *m.levels[0];
   for (const std::string stored : {"Completed", "", "garbage", "dCompleted"}) {
     prefs.setString(l.id, stored);
+    lw::LogCapture log;
     EXPECT_EQ(l.status(), LevelStatus::InComplete) << '"' << stored << '"';
+    EXPECT_TRUE(log.contains(l.id) && log.contains(stored)) << "named with key and value: \"" << stored << '"';
+    EXPECT_EQ(prefs.getString(l.id), stored) << "and kept as it is";
   }
   prefs.setString(l.id, saved::scramble("completed"));
   EXPECT_EQ(l.status(), LevelStatus::InComplete) << "the comparison is case-sensitive";
@@ -136,7 +170,7 @@ TEST_F(LevelTest, CompletionInterruptedBetweenItsWritesLeavesNeither) {
   LevelManager& m = createManager(1);
   setMoney(40);
   saved::betweenWritesForTesting = [] { throw std::runtime_error("power cut"); };
-  EXPECT_THROW(m.levels[0]->completed(), std::runtime_error);
+  EXPECT_THROW((void)m.levels[0]->completed(), std::runtime_error);
   EXPECT_EQ(m.levels[0]->status(), LevelStatus::InComplete);
   EXPECT_EQ(money(), 40);
 }
@@ -182,7 +216,7 @@ TEST_F(LevelTest, StartLevelModeLoadsTheGameplaySceneAndSetsTheMode) {
 TEST_F(LevelTest, OneManagerKeptAcrossLoadsALaterCopyRemovesItself) {
   LevelManager& first = createManager(2);
   EXPECT_EQ(first.sceneObject().scene(), &world.persistentScene());
-  first.levels[0]->completed();
+  ASSERT_TRUE(first.levels[0]->completed());
   LevelManager& second = createManager(2);
   EXPECT_EQ(LevelManager::instance.get(), &first);
   EXPECT_EQ(second.activeLevel, second.levels[1]) << "the copy still updates its own list";
@@ -210,20 +244,47 @@ TEST(LevelData, AuthoredLevelsAreSound) {
   EXPECT_EQ(data.levels[1]->highway.directions, HighwayDirections::DoubleDirection);
 }
 
+// One sound level; each broken case below changes one piece of it.
+constexpr const char* kSoundLevel = R"({"levels": [{"id": "a", "reward": 10, "playerStartPoint": [0, 0.6, 0],
+    "checkpoint": {"id": "c", "time": 60, "pointList": [[0, 0, 0], [1, 0, 1]]},
+    "drift": {"id": "d", "time": 60, "driftScore": 100}, "park": {"id": "p", "time": 60},
+    "highway": {"id": "h", "time": 60, "distance": 500, "directions": "OneDirection"}}]})";
+
+std::string soundLevelWith(const std::string& from, const std::string& to) {
+  std::string text = kSoundLevel;
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 TEST(LevelData, BrokenFilesAreReportedWithPathAndPlace) {
+  ASSERT_TRUE(readLevels(kSoundLevel, "levels.json").ok()) << readLevels(kSoundLevel, "levels.json").problems.summary();
   struct Case {
-    const char* text;
+    std::string text;
     const char* expected;  // a fragment of the first error
   };
   const Case cases[] = {
       {"{\"levels\": [ {\"id\": \"a\", }", "parse error"},
       {"[1, 2]", "expected a JSON object"},
-      {"{\"levels\": [{\"id\": \"a\", \"reward\": \"lots\"}]}", "levels[0].reward: expected an integer"},
-      {"{\"levels\": [{\"id\": \"a\", \"drift\": {\"id\": \"d\", \"time\": 1.5}}]}", "levels[0].drift.time: expected an integer"},
-      {"{\"levels\": [{\"id\": \"a\", \"highway\": {\"id\": \"h\", \"directions\": \"Both\"}}]}", "expected one of OneDirection, DoubleDirection"},
-      {"{\"levels\": [{\"id\": \"a\", \"checkpoint\": {\"id\": \"a\", \"pointList\": [[0,0,0],[1,0,1]]}}]}", "id \"a\" is used by another record"},
-      {"{\"levels\": [{\"id\": \"a\", \"checkpoint\": {\"id\": \"c\", \"pointList\": [[0,0,0]]}}]}", "at least two points"},
-      {"{\"levels\": [{\"id\": \"a\", \"playerStartPoint\": [1, 2]}]}", "expected a position"},
+      {R"({"levels": []})", "levels: no level: there is nothing to play"},
+      {soundLevelWith(R"("reward": 10)", R"("reward": "lots")"), "levels[0].reward: expected an integer"},
+      {soundLevelWith(R"("id": "d", "time": 60)", R"("id": "d", "time": 1.5)"), "levels[0].drift.time: expected an integer"},
+      {soundLevelWith(R"("OneDirection")", R"("Both")"), "expected one of OneDirection, DoubleDirection"},
+      {soundLevelWith(R"("id": "c")", R"("id": "a")"), "id \"a\" is used by another record"},
+      {soundLevelWith("[[0, 0, 0], [1, 0, 1]]", "[[0, 0, 0]]"), "at least two points"},
+      {soundLevelWith("[0, 0.6, 0]", "[1, 2]"), "expected a position"},
+      // Records the game could not remember or play.
+      {soundLevelWith(R"("id": "a", )", ""), "levels[0]: no id"},
+      {soundLevelWith(R"("id": "p", )", ""), "levels[0].park: no id"},
+      {soundLevelWith(R"("checkpoint")", R"("checkpont")"), "levels[0].checkpoint: missing"},
+      {soundLevelWith(R"("park": {"id": "p", "time": 60},)", ""), "levels[0].park: missing"},
+      {soundLevelWith(R"("id": "p", "time": 60)", R"("id": "p")"), "levels[0].park.time: missing"},
+      // Numbers outside what a level can be played with.
+      {soundLevelWith(R"("id": "d", "time": 60)", R"("id": "d", "time": 0)"), "levels[0].drift.time: 0 is outside"},
+      {soundLevelWith(R"("reward": 10)", R"("reward": -5)"), "levels[0].reward: -5 is outside"},
+      {soundLevelWith("[0, 0.6, 0]", "[0, 1e300, 0]"), "levels[0].playerStartPoint: expected a position"},
+      {soundLevelWith("[1, 0, 1]", "[1, 0, 1e9]"), "levels[0].checkpoint.pointList: 1e+09 is outside"},
+      {soundLevelWith(R"("distance": 500)", R"("distance": -1)"), "levels[0].highway.distance: -1 is outside"},
   };
   for (const Case& c : cases) {
     LevelData data = readLevels(c.text, "/data/levels.json");
@@ -235,24 +296,22 @@ TEST(LevelData, BrokenFilesAreReportedWithPathAndPlace) {
 }
 
 TEST(LevelData, FieldsAreReadByNameAndMisspeltOnesReported) {
-  LevelData data = readLevels(R"({"levels": [{"id": "l1", "reward": 5, "freeRideTrafficDensity": 12,
-      "playerStartPoint": {"x": 1, "y": 2, "z": 3}, "playerStartYAngle": 90, "rewrad": 7,
-      "highway": {"id": "h1", "directions": "DoubleDirection", "closeTransition": 4, "distance": 900, "time": 60},
-      "park": {"pointList": [[1, 0, 2]]}}]})",
+  LevelData data = readLevels(soundLevelWith(R"("reward": 10, "playerStartPoint": [0, 0.6, 0],)",
+                                             R"("reward": 5, "freeRideTrafficDensity": 12, "playerStartPoint": {"x": 1, "y": 2, "z": 3},
+                                                "playerStartYAngle": 90, "rewrad": 7,)"),
                               "levels.json");
   ASSERT_TRUE(data.ok()) << data.problems.summary();
   const Level& l = *data.levels.at(0);
-  EXPECT_EQ(l.id, "l1");
+  EXPECT_EQ(l.id, "a");
   EXPECT_EQ(l.reward, 5);
   EXPECT_EQ(l.freeRideTrafficDensity, 12);
   EXPECT_EQ(l.playerStartPoint, lw::vec3(1, 2, 3));
-  EXPECT_EQ(l.highway.directions, HighwayDirections::DoubleDirection);
-  EXPECT_EQ(l.highway.closeTransition, 4);
+  EXPECT_EQ(l.playerStartYAngle, 90);
+  EXPECT_EQ(l.highway.distance, 500);
   EXPECT_EQ(l.highway.traffic, 10) << "absent fields keep their defaults";
-  EXPECT_EQ(l.park.pointList.size(), 1u);
-  ASSERT_EQ(data.problems.warnings.size(), 2u);
-  EXPECT_NE(data.problems.warnings[0].find("levels[0].park: no id"), std::string::npos) << data.problems.warnings[0];
-  EXPECT_NE(data.problems.warnings[1].find("levels[0].rewrad: unknown field"), std::string::npos) << data.problems.warnings[1];
+  EXPECT_EQ(l.checkpoint.pointList.size(), 2u);
+  ASSERT_EQ(data.problems.warnings.size(), 1u);
+  EXPECT_NE(data.problems.warnings[0].find("levels[0].rewrad: unknown field"), std::string::npos) << data.problems.warnings[0];
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(PlayerPrefs, MoneyIsStoredScrambledAndReadBack) {
   const std::string zero = store.getString("875916245");
   EXPECT_EQ(zero.size(), 2u);
   EXPECT_EQ(zero[0], '0');
-  for (int value : {2000, -150, 2147483647, -2147483647 - 1}) {
+  for (int value : {2000, 0, 2147483647}) {
     PlayerPrefsManager::setMoney(value);
     EXPECT_EQ(PlayerPrefsManager::money(), value);
     EXPECT_EQ(displayed, value) << "the money display follows every write";
@@ -47,7 +47,8 @@ TEST_F(PlayerPrefs, MoneyThatIsNoWholeNumberReadsZeroAndIsKept) {
     std::string plain;
     int money;
   } cases[] = {{"12a", 0}, {"", 0}, {"1.5", 0}, {"-", 0}, {" 12", 0}, {"99999999999999999999", 2147483647},
-               {"-99999999999", -2147483647 - 1}};
+               // The game never saves less than 0: negative money is damage and reads as 0.
+               {"-50000", 0}, {"-99999999999", 0}};
   for (const auto& c : cases) {
     const std::string damaged = Encryption::Encrypt(c.plain);
     store.setString("875916245", damaged);

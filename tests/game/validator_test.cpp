@@ -22,13 +22,14 @@ Catalogue catalogueWithPaint(const std::string& paintId) {
       "rimList": [{"id": "w1", "price": 0, "radius": 0.3}],
       "engineList": [{"id": "e1", "price": 0, "torque": 500, "gear": {"GearboxGearRatio": [3, 2], "ReverseGearRatio": 3, "LastGearRatio": 4}}],
       "brakeList": [{"id": "b1", "price": 0, "brakeForce": 1000}], "handlingList": [{"id": "h1", "price": 0, "roadGrip": 1}],
-      "suspensionList": [{"id": "u1", "price": 0}]}}})";
+      "suspensionList": [{"id": "u1", "price": 0, "frontSuspensionHeight": 0.2, "rearSuspensionHeight": 0.2}]}}})";
   return readCatalogue(cars, "cars.json", parts, "parts.json");
 }
 
 LevelData levelWithDriftId(const std::string& driftId) {
-  return readLevels(R"({"levels": [{"id": "l1", "checkpoint": {"id": "l1-cp", "pointList": [[0, 0, 0], [0, 0, 50]]},
-      "drift": {"id": ")" + driftId + R"("}, "park": {"id": "l1-park"}, "highway": {"id": "l1-hw"}}]})",
+  return readLevels(R"({"levels": [{"id": "l1", "checkpoint": {"id": "l1-cp", "time": 60, "pointList": [[0, 0, 0], [0, 0, 50]]},
+      "drift": {"id": ")" + driftId + R"(", "time": 60}, "park": {"id": "l1-park", "time": 60},
+      "highway": {"id": "l1-hw", "time": 60}}]})",
                     "levels.json");
 }
 
