@@ -45,7 +45,7 @@ struct CompletionRecord {
   /// Stores the record as completed and pays `reward`, in one store transaction. Every call
   /// pays again; nothing checks an earlier completion. Answers whether the store committed
   /// both; when it did not, neither landed (the reward is not paid, the record not stored).
-  [[nodiscard("a save can fail")]] bool completed() const;
+  bool completed() const;
 };
 
 struct CheckPoint : CompletionRecord {
