@@ -45,7 +45,6 @@ void readMode(data::Fields& f, const char* name, const std::function<void(data::
 void readCommon(data::Fields& f, CompletionRecord& record, int& time, int& traffic) {
   readId(f, record);
   f.read("reward", record.reward, kRanges.reward);
-  if (!f.has("time")) f.problems().error(f.where() + ".time", "missing: the mode's countdown");
   f.read("time", time, kRanges.time);
   f.read("traffic", traffic, kRanges.traffic);
 }

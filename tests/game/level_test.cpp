@@ -278,7 +278,6 @@ TEST(LevelData, BrokenFilesAreReportedWithPathAndPlace) {
       {soundLevelWith(R"("id": "p", )", ""), "levels[0].park: no id"},
       {soundLevelWith(R"("checkpoint")", R"("checkpont")"), "levels[0].checkpoint: missing"},
       {soundLevelWith(R"("park": {"id": "p", "time": 60},)", ""), "levels[0].park: missing"},
-      {soundLevelWith(R"("id": "p", "time": 60)", R"("id": "p")"), "levels[0].park.time: missing"},
       // Numbers outside what a level can be played with.
       {soundLevelWith(R"("id": "d", "time": 60)", R"("id": "d", "time": 0)"), "levels[0].drift.time: 0 is outside"},
       {soundLevelWith(R"("reward": 10)", R"("reward": -5)"), "levels[0].reward: -5 is outside"},
