@@ -8,15 +8,15 @@
 namespace {
 
 void BM_DrivingFrame(benchmark::State& state) {
-  laneway::test::TestCarNumbers numbers;
-  numbers.gearType = laneway::GearTypes::Manuel;  // first gear caps it at about 21 km/h
-  laneway::test::DrivingScene d(numbers);
+  laneway::CarData car = laneway::test::stockCar();
+  car.carConfig.gearType = laneway::GearTypes::Manuel;  // first gear caps its speed
+  laneway::test::DrivingScene d(car);
   d.play.seconds(1);
   d.pedals().SetValue(1);
   d.wheel().hold(true);
   d.wheel().setAngle(0.5f * d.wheel().MaxAngle);  // circles near the origin, on the ground
   for (auto _ : state) d.play.frames(1);
-  state.counters["kmh"] = d.kmh();  // still driving at the end: about 21
+  state.counters["kmh"] = d.kmh();  // still driving at the end
   state.counters["grounded"] = d.wheelAt(2).isGrounded() ? 1 : 0;
 }
 BENCHMARK(BM_DrivingFrame);

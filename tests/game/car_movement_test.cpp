@@ -11,7 +11,9 @@ namespace laneway {
 namespace {
 
 using test::DrivingScene;
-using test::TestCarNumbers;
+using test::stockCar;
+using test::stockGear;
+using test::stockTorque;
 using Shift = CarMovement::GearUpDown;
 
 /// The HUD's digital display, so the gear and speed it is sent can be read back.
@@ -24,11 +26,11 @@ ModernDashboard& addDashboard(lw::Scene& s) {
 }
 
 TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
-  TestCarNumbers numbers;
-  numbers.gearType = GearTypes::Manuel;  // the frame the display needs must not shift again
-  DrivingScene d(numbers, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) { addDashboard(s); });
+  CarData data = stockCar();
+  data.carConfig.gearType = GearTypes::Manuel;  // the frame the display needs must not shift again
+  DrivingScene d(data, 0, 0.05f, GameMode::GamePlay, [](lw::Scene& s, CarMovement&) { addDashboard(s); });
   CarMovement& car = *d.car;
-  const Gear g{numbers.ratios, numbers.reverseRatio, numbers.finalDrive};
+  const Gear& g = stockGear(data);
   EXPECT_EQ(d.play.label("Gear"), "1");  // start: first gear shown as 1
   EXPECT_EQ(d.play.label("Speed"), "00");  // at least two digits
   struct Step {
@@ -36,7 +38,8 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
     int gear;
     const char* shown;
   };
-  const int last = static_cast<int>(numbers.ratios.size()) - 1;
+  const int last = static_cast<int>(g.GearboxGearRatio.size()) - 1;
+  ASSERT_EQ(last, 4) << "the stock car has five gears";
   const Step steps[] = {{Shift::down, -1, "R"}, {Shift::down, -1, "R"}, {Shift::up, 0, "1"}, {Shift::up, 1, "2"},
                         {Shift::up, 2, "3"},    {Shift::up, 3, "4"},    {Shift::up, 4, "5"}, {Shift::up, last, "5"},
                         {Shift::none, last, "5"}};
@@ -46,7 +49,7 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
     EXPECT_EQ(car.currentGear, st.gear);
     d.play.frames(1);  // the display reads the car after it has driven
     EXPECT_EQ(d.play.label("Gear"), st.shown);
-    const GearLimits limits = gearLimits(g, numbers.engineTorque, st.gear);
+    const GearLimits limits = gearLimits(g, stockTorque(data), st.gear);
     EXPECT_FLOAT_EQ(car.currentGearMaxSpeed, limits.upper);
     EXPECT_FLOAT_EQ(car.previousGearMaxSpeed, limits.lower);
     EXPECT_EQ(d.reverseLight->activeSelf(), st.gear == -1);
@@ -54,16 +57,17 @@ TEST(CarMovementGears, ShiftsClampRecomputeLimitsAndShowTheGear) {
 }
 
 TEST(CarMovementGears, EngineWithNoForwardGearsLeavesOnlyReverse) {
-  TestCarNumbers numbers;
-  numbers.ratios.clear();
-  DrivingScene d(numbers);
+  CarData data = stockCar();
+  stockGear(data).GearboxGearRatio.clear();
+  const Gear& g = stockGear(data);
+  DrivingScene d(data);
   EXPECT_EQ(d.car->currentGear, -1);
   d.car->gearUpOrDown(Shift::up);
   EXPECT_EQ(d.car->currentGear, -1);
-  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, numbers.engineTorque / numbers.reverseRatio / numbers.finalDrive);
+  EXPECT_FLOAT_EQ(d.car->currentGearMaxSpeed, stockTorque(data) / g.ReverseGearRatio / g.LastGearRatio);
   EXPECT_FLOAT_EQ(d.car->steerFactor(), 0.25f);  // no top speed: narrowest lock, no division by 0
   d.play.seconds(1);
-  EXPECT_NEAR(d.car->interiorRpmMeter.targetValue, numbers.idleRpm, 10);  // standing in reverse
+  EXPECT_NEAR(d.car->interiorRpmMeter.targetValue, data.carConfig.IdleRPM, 10);  // standing in reverse
 }
 
 TEST(CarMovementGears, SteerFactorNarrowsLinearlyWithSpeed) {
@@ -120,12 +124,11 @@ TEST(CarMovementHooks, WreckSuspendsDrivingAndSkidMarksStartOffTheHighway) {
     SCOPED_TRACE(levelTypeName(mode));
     Seen seen;
     bool wrecked = false;
-    DrivingScene d({}, 0, 0.05f, GameMode::GamePlay, [&](lw::Scene& s, CarMovement& car) {
+    DrivingScene d(stockCar(), 0, 0.05f, GameMode::GamePlay, [&](lw::Scene& s, CarMovement& car) {
       car.hooks.startSkidMarks = [&](CarMovement&, int wheel) { seen.skidWheels.push_back(wheel); };
       car.hooks.wreckCondition = [&](CarMovement&) { return wrecked; };
       car.hooks.wreckHandling = [&](CarMovement&) { ++seen.wreckFrames; };
       car.hooks.closeOvertakeRays = [&](CarMovement&) { ++seen.overtakeRays; };
-      car.hooks.roadMode = activeRoadMode;
       auto& levels = s.createObject("Levels").addComponent<LevelManager>();
       levels.activeLevel->startingMode(mode);
       levels.activeLevel->freeRideEarningMoney = false;
@@ -146,17 +149,11 @@ TEST(CarMovementHooks, WreckSuspendsDrivingAndSkidMarksStartOffTheHighway) {
 }
 
 TEST(CarMovementParts, PartsFittedAfterTheDrivingModelStartsStillSetTheGearLimits) {
-  const Catalogue catalogue = loadCatalogue();
-  ASSERT_FALSE(catalogue.cars.empty());
-  const CarData& data = catalogue.cars.front();
-  TestCarNumbers numbers = TestCarNumbers::fromCatalogue(data);
-  numbers.gearType = GearTypes::Manuel;  // no automatic shift would repair stale limits
-  numbers.centerOfMass.z = 0;
-  DrivingScene d(numbers, 0, 0.05f, GameMode::GamePlay, [&](lw::Scene&, CarMovement& car) {
+  CarData data = stockCar();
+  data.carConfig.gearType = GearTypes::Manuel;  // no automatic shift would repair stale limits
+  DrivingScene d(data, 0, 0.05f, GameMode::GamePlay, [&](lw::Scene&, CarMovement& car) {
     car.carConfig.GearSettings.reset();  // only the engine part brings the ratios
     car.carConfig.EngineTorque = 0;
-    auto& props = car.sceneObject().addComponent<CarProperties>();
-    fillCarProperties(props, data);
   });
   const Engine& engine = data.parts.engineList.front();
   EXPECT_EQ(d.car->carConfig.GearSettings, engine.gear);
@@ -181,9 +178,9 @@ TEST(Wheels, AxleTorqueGripRadiusAndSuspensionReachTheRightWheels) {
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(d.wheelAt(i).motorTorque, (i < 2 ? c.front : c.rear) ? 700.f : 0.f) << i;
   }
   d.wheelAt(2).forwardFriction.extremumSlip = 0.9f;  // differs from the front-left's
-  w.setRoadGrip(1.4f);
   w.setRoadGrip(2.f);
-  EXPECT_FLOAT_EQ(w.roadGrip, 1.4f);  // the first grip applied is kept
+  // The first grip applied is kept: the stock handling part's, fitted at start.
+  EXPECT_FLOAT_EQ(w.roadGrip, stockCar().parts.handlingList.front().roadGrip);
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(d.wheelAt(i).forwardFriction.stiffness, 2.f);
     EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.stiffness, 2.f);
@@ -201,20 +198,21 @@ TEST(Wheels, AxleTorqueGripRadiusAndSuspensionReachTheRightWheels) {
   EXPECT_FLOAT_EQ(d.wheelAt(3).steerAngle, 0);
 }
 
-TEST(Wheels, HandbrakeLowersEveryWheelsGripAndReleaseRestoresTheRearLeftValues) {
+TEST(Wheels, HandbrakeLowersOnlyTheRearGripAndBrakesTheRearAndReleaseRestoresThem) {
   DrivingScene d;
   Wheels& w = d.car->wheels;
-  const lw::WheelFrictionCurve authored = TestCarNumbers{}.wheel.sidewaysFriction;
+  const lw::WheelFrictionCurve authored = stockCar().wheel.sidewaysFriction;
   EXPECT_FLOAT_EQ(w.sidewayExtremum, authored.extremumValue);
   EXPECT_FLOAT_EQ(w.sidewayAsymptote, authored.asymptoteValue);
-  d.wheelAt(0).sidewaysFriction.extremumSlip = 0.3f;  // the front-left's other values spread
+  const HandbrakeSettings& pulled = w.handbrakeSettings;
   w.setHandBreakeForce(2000);
   EXPECT_TRUE(w.handbrake);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.extremumValue, 1.f);
-    EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.asymptoteValue, 0.75f);
-    EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.extremumSlip, 0.3f);
-    EXPECT_FLOAT_EQ(d.wheelAt(i).brakeTorque, i < 2 ? 0.f : 200.f);
+    SCOPED_TRACE(i);
+    const float share = i < 2 ? 1.f : pulled.rearGripShare;
+    EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.extremumValue, share * authored.extremumValue);
+    EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.asymptoteValue, share * authored.asymptoteValue);
+    EXPECT_FLOAT_EQ(d.wheelAt(i).brakeTorque, i < 2 ? 0.f : pulled.rearBrakeShare * 2000);
   }
   w.setHandBreakeForce(0);
   EXPECT_FALSE(w.handbrake);
@@ -223,6 +221,20 @@ TEST(Wheels, HandbrakeLowersEveryWheelsGripAndReleaseRestoresTheRearLeftValues) 
     EXPECT_FLOAT_EQ(d.wheelAt(i).sidewaysFriction.asymptoteValue, authored.asymptoteValue);
     EXPECT_FLOAT_EQ(d.wheelAt(i).brakeTorque, 0.f);
   }
+}
+
+/// The foot brake acts on all four wheels, the front taking the larger share, and the
+/// whole brake is twice the torque per side.
+TEST(Wheels, FootBrakeActsOnBothAxlesWithAFrontBias) {
+  DrivingScene d;
+  d.play.seconds(1);  // resting on the springs: the wheels carry their loads
+  Wheels& w = d.car->wheels;
+  w.setFootBreakeForce(1000);
+  float front = 0, rear = 0;
+  for (int i = 0; i < 4; ++i) (i < 2 ? front : rear) += d.wheelAt(i).brakeTorque;
+  EXPECT_GT(rear, 0.f);
+  EXPECT_GE(front, w.footBrakeSettings.minFrontShare * (front + rear) - 1e-2f);
+  EXPECT_NEAR(front + rear, 2000.f, 1e-2f);
 }
 
 }  // namespace

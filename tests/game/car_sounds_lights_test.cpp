@@ -40,10 +40,8 @@ TEST(CarLights, FootBrakeSwitchesOnlyTheLightItIsGiven) {
   CarLight& brake = d.car->lights.breakeLight;
   w.setFootBreakeForce(1200, &brake);
   EXPECT_TRUE(d.brakeLight->activeSelf());
-  EXPECT_FLOAT_EQ(d.wheelAt(0).brakeTorque, 1200);
-  EXPECT_FLOAT_EQ(d.wheelAt(1).brakeTorque, 1200);
-  EXPECT_FLOAT_EQ(d.wheelAt(2).brakeTorque, 0);  // the rear is not touched
-  w.setFootBreakeForce(0);                       // no light given: it stays lit
+  for (int i = 0; i < 4; ++i) EXPECT_GT(d.wheelAt(i).brakeTorque, 0) << i;  // both axles brake
+  w.setFootBreakeForce(0);  // no light given: it stays lit
   EXPECT_TRUE(d.brakeLight->activeSelf());
   EXPECT_FLOAT_EQ(d.wheelAt(0).brakeTorque, 0);
   w.setFootBreakeForce(0, &brake);
@@ -70,11 +68,13 @@ TEST(CarLights, BrakeLightFollowsThePedalAndReverseLightTheGear) {
 }
 
 TEST(CarLights, GarageCarStandsBrakedWithItsBrakeLightOnAndNoEngineSound) {
-  DrivingScene d({}, 0, 0.05f, GameMode::Menu);
+  DrivingScene d(test::stockCar(), 0, 0.05f, GameMode::Menu);
   d.pedals().SetValue(1);
   d.play.seconds(2);
   EXPECT_TRUE(d.brakeLight->activeSelf());
-  EXPECT_FLOAT_EQ(d.wheelAt(0).brakeTorque, d.car->settings.menuHoldBrakeTorque);
+  float held = 0;
+  for (int i = 0; i < 4; ++i) held += d.wheelAt(i).brakeTorque;
+  EXPECT_NEAR(held, 2 * d.car->settings.menuHoldBrakeTorque, 1.f);
   EXPECT_FLOAT_EQ(d.wheelAt(2).motorTorque, 0);
   EXPECT_LT(d.kmh(), 0.5f);
   EXPECT_FALSE(d.car->carSounds.Interior->isPlaying());
@@ -83,7 +83,11 @@ TEST(CarLights, GarageCarStandsBrakedWithItsBrakeLightOnAndNoEngineSound) {
 }
 
 TEST(CarSounds, StartPlaysTwoSynthesisedLoopsAndListenerLocationPicksTheAudibleOne) {
-  DrivingScene d;
+  // A car with no engine clips of its own (the builder gives each car one).
+  DrivingScene d(test::stockCar(), 0, 0.05f, GameMode::GamePlay, [](lw::Scene&, CarMovement& car) {
+    car.carSounds.interiorIdle.reset();
+    car.carSounds.exteriorIdle.reset();
+  });
   CarSounds& sounds = d.car->carSounds;
   ASSERT_TRUE(sounds.interiorIdle && sounds.exteriorIdle);
   EXPECT_NE(sounds.interiorIdle, sounds.exteriorIdle);
