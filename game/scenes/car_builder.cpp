@@ -199,6 +199,7 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   car.gameMode = options.mode;
   car.carConfig = d.carConfig;
   car.carConfig.CenterOfMass = &centre;
+  car.carConfig.dragArea = dragArea(d.bodySize.x, d.bodySize.y);
   car.carConfig.steeringWheelTrans = &root.createChild("InteriorSteeringWheel");
   car.hooks.roadMode = activeRoadMode;
   car.interiorRpmMeter.maxValue = float(d.interiorRpmMeter.maxValue);

@@ -28,7 +28,8 @@ struct CarConfig {
   static inline float MaxSteerAngle = 30.f;           // deg, front wheels at full input
   static inline float WheelSteeringMaxAngle = 500.f;  // deg, interior wheel at full input
   float EngineTorque = 0;   // motor torque at full throttle; numerator of every band
-  float BreakePower = 0;    // foot-brake torque on the front wheels
+  float BreakePower = 0;    // foot-brake torque per side of the car (front and rear wheel)
+  float dragArea = 0;       // m^2, drag coefficient x frontal area; 0: no air drag
   GearTypes gearType = GearTypes::FullAutomatic;
   lw::Ref<lw::SceneObject> steeringWheelTrans;  // interior steering-wheel model
   lw::Ref<lw::SceneObject> CenterOfMass;        // local position = rigid body's centre of mass

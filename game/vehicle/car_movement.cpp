@@ -68,6 +68,23 @@ float CarMovement::brakeForce() const {
   return carConfig.BreakePower;
 }
 
+float CarMovement::fullThrottleTorque() const {
+  const auto* wheel = wheels.frontWheels.FrontLeft.wheelCollider.get();
+  if (!carRb || !wheel) return carConfig.EngineTorque;
+  const float top = maxSpeed() / settings.kmhPerMs;
+  const float power = enginePower(top, carRb->mass(), carConfig.dragArea, wheel->tuning.rollingResistance, dynamics);
+  const float speed = glm::length(carRb->velocity());
+  return wheelTorqueAt(carConfig.EngineTorque, power, wheel->radius, wheels.drivenWheelCount(), speed);
+}
+
+void CarMovement::fixedUpdate() {
+  if (!carRb) return;
+  const lw::vec3 v = carRb->velocity();
+  const float speed = glm::length(v);
+  if (speed > 0) carRb->addForce(-v / speed * airDrag(carConfig.dragArea, speed, dynamics));
+  wheels.applyAntiRoll(*carRb);
+}
+
 float CarMovement::steerFactor() const {
   const float top = maxSpeed();
   // A car with no top speed (no gears) counts as at top speed: the narrowest lock.
@@ -111,7 +128,7 @@ void CarMovement::drive() {
   const DriverInputState keys = readDriverKeys();
   selectGear(p, keys);
   p = mapPedal(p);
-  wheels.setForce(getSpeed() < currentGearMaxSpeed ? p * carConfig.EngineTorque : 0.f);
+  wheels.setForce(getSpeed() < currentGearMaxSpeed ? p * fullThrottleTorque() : 0.f);
   const bool handbrake = keys.handbrake || (hooks.handbrakeButton && hooks.handbrakeButton());
   wheels.setHandBreakeForce(handbrake ? brakeForce() : 0.f);
   steer();

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/vehicle/car_config.h"
+#include "game/vehicle/car_dynamics.h"
 #include "game/vehicle/car_lights.h"
 #include "game/vehicle/car_sounds.h"
 #include "game/vehicle/needle_gauge.h"
@@ -78,6 +79,7 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   float collisionTime = 0;
   CarMovementHooks hooks;
   CarMovementSettings settings;
+  CarDynamicsSettings dynamics;
 
   /// Shifts one gear (or none), clamped to reverse .. last gear, and recomputes the limits,
   /// the gear display and the reverse light.
@@ -91,6 +93,7 @@ class CarMovement : public lw::Behaviour<CarMovement> {
 
   void awake() override;
   void start() override;
+  void fixedUpdate() override;
   void update() override;
   void onDestroy() override;
 
@@ -102,6 +105,8 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   void steer();
   void feedGauges(float s0, float hi0, float lo0);
   float brakeForce() const;
+  /// N*m per driven wheel at full throttle at the car's speed.
+  float fullThrottleTorque() const;
   float maxSpeed() const;
   bool onHighway() const;
   RoadMode roadMode() const { return hooks.roadMode ? hooks.roadMode() : RoadMode::City; }

@@ -1,6 +1,10 @@
 #include "game/vehicle/wheels.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/scene_object.h"
+#include "engine/physics/rigid_body.h"
 #include "game/vehicle/car_lights.h"
 
 namespace laneway {
@@ -51,25 +55,60 @@ void Wheels::setForce(float torque) {
 
 void Wheels::setFootBreakeForce(float torque, CarLight* light) {
   if (light) light->statusChange(torque == 0 ? StatusChange::Off : StatusChange::On);
-  for (Wheel* w : {&frontWheels.FrontLeft, &frontWheels.FrontRight})
-    if (auto* c = collider(*w)) c->brakeTorque = torque;
+  footBrake_ = torque;
+  applyBrakes();
 }
 
 void Wheels::setHandBreakeForce(float force) {
-  auto* fl = collider(frontWheels.FrontLeft);
-  if (fl) {
-    // Every wheel takes the front-left curve with only the grip values changed, so after
-    // the first call all four wheels share one sideways curve.
-    lw::WheelFrictionCurve curve = fl->sidewaysFriction;
-    curve.extremumValue = force != 0 ? handbrakeSettings.slideExtremumValue : sidewayExtremum;
-    curve.asymptoteValue = force != 0 ? handbrakeSettings.slideAsymptoteValue : sidewayAsymptote;
-    for (Wheel* w : {&rearWheels.RearLeft, &rearWheels.RearRight, &frontWheels.FrontLeft, &frontWheels.FrontRight})
-      if (auto* c = collider(*w)) c->sidewaysFriction = curve;
-  }
+  const float share = force != 0 ? handbrakeSettings.rearGripShare : 1.f;
   for (Wheel* w : {&rearWheels.RearLeft, &rearWheels.RearRight})
-    if (auto* c = collider(*w)) c->brakeTorque = handbrakeSettings.rearBrakeShare * force;
+    if (auto* c = collider(*w)) {
+      c->sidewaysFriction.extremumValue = sidewayExtremum * share;
+      c->sidewaysFriction.asymptoteValue = sidewayAsymptote * share;
+    }
+  handBrake_ = force;
   handbrake = force > 0;
+  applyBrakes();
 }
+
+void Wheels::applyBrakes() {
+  float frontLoad = 0, rearLoad = 0;
+  for (Wheel* w : {&frontWheels.FrontLeft, &frontWheels.FrontRight})
+    if (auto* c = collider(*w)) frontLoad += c->state().suspensionForce;
+  for (Wheel* w : {&rearWheels.RearLeft, &rearWheels.RearRight})
+    if (auto* c = collider(*w)) rearLoad += c->state().suspensionForce;
+  const float total = frontLoad + rearLoad;
+  const float frontShare = total > 0 ? std::max(footBrakeSettings.minFrontShare, frontLoad / total)
+                                     : footBrakeSettings.airborneFrontShare;
+  // Within an axle the wheels share by their own loads too (a wheel on a kerb carries more).
+  auto axle = [&](Wheel* a, Wheel* b, float axleTorque, float extra) {
+    auto* ca = collider(*a);
+    auto* cb = collider(*b);
+    const float la = ca ? ca->state().suspensionForce : 0.f, lb = cb ? cb->state().suspensionForce : 0.f;
+    const float shareA = la + lb > 0 ? la / (la + lb) : 0.5f;
+    if (ca) ca->brakeTorque = axleTorque * shareA + extra;
+    if (cb) cb->brakeTorque = axleTorque * (1 - shareA) + extra;
+  };
+  const float all = 2 * footBrake_;
+  axle(&frontWheels.FrontLeft, &frontWheels.FrontRight, all * frontShare, 0);
+  axle(&rearWheels.RearLeft, &rearWheels.RearRight, all * (1 - frontShare), handbrakeSettings.rearBrakeShare * handBrake_);
+}
+
+void Wheels::applyAntiRoll(lw::RigidBody& body) {
+  const lw::vec3 up = body.sceneObject().transform().up();
+  for (auto [left, right] : {std::pair{&frontWheels.FrontLeft, &frontWheels.FrontRight},
+                             std::pair{&rearWheels.RearLeft, &rearWheels.RearRight}}) {
+    auto* l = collider(*left);
+    auto* r = collider(*right);
+    if (!l || !r || !(l->isGrounded() || r->isGrounded())) continue;
+    const float rate = antiRollSettings.perSpringRate * 0.5f * (l->suspensionSpring.spring + r->suspensionSpring.spring);
+    const float force = rate * (l->compression() - r->compression());
+    body.addForceAtPosition(up * force, l->sceneObject().transform().position());
+    body.addForceAtPosition(-up * force, r->sceneObject().transform().position());
+  }
+}
+
+int Wheels::drivenWheelCount() const { return (frontWheels.useMotor ? 2 : 0) + (rearWheels.useMotor ? 2 : 0); }
 
 void Wheels::setSteerAngle(float degrees) {
   for (Wheel* w : {&frontWheels.FrontLeft, &frontWheels.FrontRight})

@@ -1,0 +1,48 @@
+// The driving table: every stock car, built by the game's builder on its stock parts, braked
+// from 100 km/h, pulled away to 100 km/h, run to its top speed, thrown into a turn with the
+// handbrake and driven with one side over a 0.4 m ramp. One row per car; run by hand:
+//   build/bench/bench_driving_feel --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include "tests/game/driving_measures.h"
+
+namespace {
+
+using namespace laneway;
+using namespace laneway::test;
+
+void BM_DrivingFeel(benchmark::State& state, const CarData& car) {
+  for (auto _ : state) {
+    const BrakeStop full = brakeStop(car, true);
+    const BrakeStop keyed = brakeStop(car, false);
+    const double sprint = zeroTo100(car);
+    const TopSpeed top = topSpeedRun(car);
+    const TurnResult with = handbrakeTurn(car, true);
+    const TurnResult without = handbrakeTurn(car, false);
+    const RampResult ramp = oneSideOverARamp(car);
+    state.counters["brake_m"] = full.metres;
+    state.counters["brake_key_m"] = keyed.metres;
+    state.counters["wheel_slip"] = full.slowestWheelSlip;
+    state.counters["0_100_s"] = sprint;
+    state.counters["top_30s_kmh"] = top.halfway;
+    state.counters["top_kmh"] = top.end;
+    state.counters["last6s_kmh"] = top.lastGain;
+    state.counters["gear_top_kmh"] = stockTopSpeed(car);
+    state.counters["hb_slip_deg"] = with.largestSlip;
+    state.counters["hb_turn_deg"] = with.headingChange;
+    state.counters["turn_deg"] = without.headingChange;
+    state.counters["ramp_kmh"] = ramp.entryKmh;
+    state.counters["ramp_roll_deg"] = ramp.largestRoll;
+    state.counters["upright"] = ramp.upright ? 1 : 0;
+  }
+}
+
+const bool registered = [] {
+  for (const CarData& car : stockCars())
+    benchmark::RegisterBenchmark(("DrivingFeel/" + car.carId).c_str(), BM_DrivingFeel, car)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  return true;
+}();
+
+}  // namespace
