@@ -1,6 +1,8 @@
 #include "engine/render/components.h"
 
 #include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/screen.h"
 #include "engine/core/scene_object.h"
@@ -40,11 +42,16 @@ Registry<LineRenderer>& lineRegistry() {
   static Registry<LineRenderer> r;
   return r;
 }
+Registry<ContactShadow>& contactRegistry() {
+  static Registry<ContactShadow> r;
+  return r;
+}
 }  // namespace
 
 const std::vector<MeshRenderer*>& enabledMeshRenderers() { return meshRegistry().items; }
 const std::vector<Camera*>& enabledCameras() { return cameraRegistry().items; }
 const std::vector<LineRenderer*>& enabledLineRenderers() { return lineRegistry().items; }
+const std::vector<ContactShadow*>& enabledContactShadows() { return contactRegistry().items; }
 
 // --- MeshRenderer --------------------------------------------------------------------------
 
@@ -125,6 +132,29 @@ vec3 Camera::worldToScreenPoint(vec3 world) const {
   float y = (rect.y + (ndc.y * 0.5f + 0.5f) * rect.w) * h;
   float z = glm::dot(world - v.position, v.rotation * kForward);
   return {x, y, z};
+}
+
+// --- ContactShadow -------------------------------------------------------------------------
+
+ContactShadow::~ContactShadow() { ContactShadow::onDisable(); }
+void ContactShadow::onEnable() { contactRegistry().add(this, registryIndex_.index); }
+void ContactShadow::onDisable() {
+  contactRegistry().remove(registryIndex_.index, [](ContactShadow* moved, int i) { moved->registryIndex_.index = i; });
+}
+
+ContactShadowDraw ContactShadow::draw() const {
+  const Transform& t = transform();
+  vec3 forward = t.rotation() * kForward;
+  float yaw = std::atan2(forward.x, forward.z);  // heading: 0 along +Z, 90 deg along +X
+  quat heading = glm::angleAxis(yaw, kUp);
+  vec3 middle = t.position() + heading * vec3(centre.x, 0, centre.y) + vec3(0, lift, 0);
+  vec2 full = size + 2 * spread;
+  ContactShadowDraw d;
+  d.placement = glm::translate(mat4(1), middle) * glm::mat4_cast(heading) * glm::scale(mat4(1), vec3(full.x, 1, full.y));
+  d.inner = size / glm::max(full, vec2(1e-3f));
+  d.strength = strength;
+  d.layer = layer;
+  return d;
 }
 
 // --- LineRenderer --------------------------------------------------------------------------

@@ -107,6 +107,31 @@ class Light : public Behaviour<Light> {
   RenderSettings settings;  // ambient and fog; its light fields are filled from this light
 };
 
+/// A soft shadow on the ground under its object, drawn at every quality level, so a car or a
+/// building stands on the ground instead of floating over it. The patch lies on the level
+/// plane through the object's origin (a car's wheels' ground at rest), turned to its heading.
+class ContactShadow : public Behaviour<ContactShadow> {
+ public:
+  ~ContactShadow() override;
+  vec2 size{1.8f, 4.2f};   // m, the footprint across (x) and along (z) the object
+  vec2 centre{0};          // m, the footprint's middle in the object's x and z
+  float spread = 0.5f;     // m the shadow fades over beyond the footprint
+  float strength = 0.5f;   // alpha over the footprint
+  float lift = 0.02f;      // m above the origin, against z-fighting
+  uint32_t layer = 0;      // 0..31, against each camera's culling mask
+
+  /// The patch as the renderer draws it, from the object's current pose.
+  ContactShadowDraw draw() const;
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  RegistrySlot registryIndex_;
+};
+
+/// The enabled contact shadows, in the order they were enabled.
+const std::vector<ContactShadow*>& enabledContactShadows();
+
 /// A strip through points (world space by default) drawn `widthMultiplier` metres wide,
 /// facing the camera or, with TransformZ alignment, lying across its transform's Z axis
 /// (skid lines on the road).

@@ -23,6 +23,7 @@ QualitySettings QualitySettings::forLevel(int level) {
       q.resolutionScale = 1.f;
       q.shadowMap = true;
       q.shadowMapSize = 2048;
+      q.shadowSide = 80.f;
       q.shadowFilterTaps = 4;
       q.msaaSamples = 4;
       break;

@@ -11,22 +11,62 @@
 
 namespace lw {
 
-/// The light, ambient light and fog of a scene.
+/// The sky drawn behind everything: a gradient from the horizon, which is the fog colour so
+/// that far things melt into it, up to the zenith, and the sun where the light comes from.
+struct SkySettings {
+  bool enabled = true;               // false: the camera's clear colour
+  vec3 zenith{0.24f, 0.45f, 0.78f};  // linear RGB straight up
+  float gradientPower = 0.5f;        // lower: the zenith's blue reaches further down
+  vec3 below{0.52f, 0.56f, 0.6f};    // linear RGB under the horizon (past the world's edge)
+  vec3 sunColour{1.0f, 0.96f, 0.86f};
+  float sunRadius = 1.4f;            // deg, the sun's disc
+  float glowStrength = 0.3f;         // halo around the sun, in the sky and in the fog
+  float glowPower = 10.f;            // higher: a tighter halo
+};
+
+/// Windows drawn on the walls of meshes whose surface is MeshSurface::Windows: a grid of
+/// panes, rows counted from the ground (y = 0) and columns from each object's origin, so a
+/// wall whose ends lie on whole cells from its object's origin shows whole panes.
+struct WindowPattern {
+  float cellWidth = 3.2f;       // m between window centres along a wall
+  float floorHeight = 3.4f;     // m between floors
+  float groundFloor = 1.2f;     // m above the ground where the first row of cells starts
+  float paneWidth = 0.62f;      // share of a cell
+  float paneHeight = 0.56f;     // share of a floor
+  vec3 glass{0.16f, 0.22f, 0.3f};   // linear RGB of a pane in the shade
+  float skyReflection = 0.35f;  // share of the fog colour a pane mirrors
+  float variation = 0.35f;      // how much panes differ from each other (blinds, lights)
+};
+
+/// The light, ambient light, fog and sky of a scene.
 struct RenderSettings {
-  vec3 lightDirection = glm::normalize(vec3(-0.4f, -1.0f, 0.6f));  // the way the light travels
+  vec3 lightDirection = glm::normalize(vec3(-0.25f, -1.0f, 0.32f));  // the way the light travels: a high sun
   vec3 lightColour{1.0f, 0.96f, 0.9f};  // linear RGB x intensity of the directional light
-  vec3 ambientColour{0.35f, 0.38f, 0.45f};  // linear RGB added to every lit surface
+  vec3 ambientColour{0.42f, 0.47f, 0.56f};  // linear RGB from the sky onto surfaces facing up
+  vec3 groundAmbient{0.3f, 0.29f, 0.27f};   // linear RGB bounced from the ground onto those facing down
   bool fog = true;
-  vec3 fogColour{0.62f, 0.66f, 0.72f};
+  vec3 fogColour{0.7f, 0.78f, 0.86f};  // also the sky's horizon
   float fogStart = 60.f;  // m ahead of the camera (view depth) where fog begins
   float fogEnd = 400.f;   // m ahead where fog hides everything
+  SkySettings sky;
+  WindowPattern windows;
+};
+
+/// A soft dark patch on the ground under an object (a car, a building): the light the
+/// object keeps from the ground around its foot.
+struct ContactShadowDraw {
+  mat4 placement{1};  // a unit square on y = 0 moved onto the ground: centre, heading, full size
+  vec2 inner{0.5f};   // share of the square, from its centre, that is fully dark
+  float strength = 0.5f;  // alpha where it is darkest
+  uint32_t layer = 0;
 };
 
 /// The picture quality levels, 1 (Low) to 3 (High).
 struct QualitySettings {
   float resolutionScale = 1.f;  // 3D drawn at this fraction of the window, then scaled up
-  bool shadowMap = true;        // false: blob shadows under small objects
+  bool shadowMap = true;        // false: contact shadows alone
   int shadowMapSize = 1024;     // px a side
+  float shadowSide = 56.f;      // m, the side of the square around the camera the map covers
   int shadowFilterTaps = 1;     // 1: hard edges, 4: a 2x2 filtered edge
   int msaaSamples = 0;          // 0 or 1: no anti-aliasing
   static QualitySettings forLevel(int level);
@@ -84,6 +124,7 @@ struct RenderFrame {
   std::vector<DrawItem> items;
   std::vector<CameraView> cameras;
   std::vector<LineDraw> lines;
+  std::vector<ContactShadowDraw> contactShadows;
   RenderSettings settings;
   /// Fills each item's world bounds; call once after filling items.
   void finish();

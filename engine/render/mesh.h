@@ -24,6 +24,12 @@ struct MeshVertex {
   vec3 normal;
 };
 
+/// How the renderer paints a mesh's faces beyond its material's colour.
+enum class MeshSurface {
+  Plain,
+  Windows,  // walls get the scene's window pattern (RenderSettings::windows)
+};
+
 class Mesh {
  public:
   static constexpr int kCoarseMinSegments = 3;     // a coarse cylinder keeps at least this many sides
@@ -44,6 +50,8 @@ class Mesh {
   /// far away the extra facets fall inside a pixel or two and only cost vertices.
   void setCoarse(std::shared_ptr<Mesh> coarse, float widthPixels);
   const Mesh* coarse() const { return coarse_.get(); }
+  /// The surface pattern; a coarse stand-in keeps its own.
+  MeshSurface surface = MeshSurface::Plain;
   float coarseBelowPixels() const { return coarsePixels_; }
 
   // Builders. Each returns a new mesh; sizes in metres, centred on the origin unless said.

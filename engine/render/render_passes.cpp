@@ -1,5 +1,5 @@
-// The 3D passes: shadow map (or blob shadows), then each camera's opaque meshes, blobs,
-// lines and blended meshes.
+// The 3D passes: the shadow map, then each camera's opaque meshes, the sky behind them,
+// contact shadows, lines and blended meshes.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,7 +9,7 @@
 namespace lw {
 namespace {
 constexpr float kShadowDepthRange = 300.f;  // m either side of the shadow centre along the light
-constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, blobs)
+constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, contact shadows)
 constexpr GLfloat kDecalOffsetUnits = -4.f;
 
 bool isScreen(const CameraView& c) { return !c.target; }
@@ -137,8 +137,8 @@ void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
   if (!shadowMap.fbo()) return;
   vec3 d = glm::normalize(rf.settings.lightDirection);
   vec3 up = std::abs(d.y) > 0.99f ? kForward : kUp;
-  float radius = shadow.distance * 0.5f;
-  vec3 centre = main.position + (main.rotation * kForward) * radius;
+  float radius = quality.shadowSide * 0.5f;
+  vec3 centre = main.position + (main.rotation * kForward) * (quality.shadowSide * shadow.aheadShare);
   mat4 lightView = glm::lookAtLH(vec3(0), d, up);
   // Snap the centre to whole texels in light space so the shadow edges do not crawl as the
   // camera moves.
@@ -241,7 +241,8 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
       }
       ++out.back().count;
       if (measure) batchSize.back() = std::max(batchSize.back(), glm::length(it.worldBounds.size()));
-      instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, it.receiveShadows ? 1.f : 0.f, 0, 0)});
+      float panes = m->surface == MeshSurface::Windows ? 1.f : 0.f;
+      instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, it.receiveShadows ? 1.f : 0.f, panes, 0)});
     }
   };
   append(visible, opaque, true);
@@ -255,21 +256,42 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   opaque = std::move(sorted);
 }
 
-int Renderer::Impl::collectBlobs(const RenderFrame& rf) {
-  if (quality.shadowMap) return 0;
+int Renderer::Impl::collectContactShadows(const RenderFrame& rf, const Frustum& frustum, const CameraView& cam) {
   int first = int(instances.size());
-  for (int i : visible) {
-    const DrawItem& it = rf.items[std::size_t(i)];
-    if (!it.castShadows || it.unlit) continue;
-    vec3 size = it.worldBounds.size();
-    float above = it.worldBounds.min.y - shadow.groundHeight;
-    if (std::max(size.x, size.z) > shadow.blobMaxFootprint || above > shadow.blobMaxHeight || above < -0.5f) continue;
-    vec3 c = it.worldBounds.centre();
-    mat4 m = glm::translate(mat4(1), vec3(c.x, shadow.groundHeight + shadow.blobLift, c.z)) *
-             glm::scale(mat4(1), vec3(size.x * shadow.blobScale, 1, size.z * shadow.blobScale));
-    instances.push_back({m, vec4(0, 0, 0, 1), vec4(0)});
+  float boost = quality.shadowMap ? 1.f : shadow.contactWithoutMap;
+  for (const ContactShadowDraw& c : rf.contactShadows) {
+    if (!(cam.cullingMask & (1u << (c.layer & 31u)))) continue;
+    if (!frustum.intersects(contactSquare->bounds().transformed(c.placement))) continue;
+    instances.push_back({c.placement, vec4(0, 0, 0, std::min(1.f, c.strength * boost)), vec4(c.inner, 0, 0)});
   }
   return int(instances.size()) - first;
+}
+
+void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float aspect) {
+  const RenderSettings& s = rf.settings;
+  const SkySettings& k = s.sky;
+  float halfHeight = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+  vec3 forward = cam.rotation * kForward, right = cam.rotation * kRight * (halfHeight * aspect),
+       up = cam.rotation * kUp * halfHeight;
+  vec3 toSun = -glm::normalize(s.lightDirection);
+  glUseProgram(sky.id());
+  glUniform3fv(skyU.forward, 1, &forward[0]);
+  glUniform3fv(skyU.right, 1, &right[0]);
+  glUniform3fv(skyU.up, 1, &up[0]);
+  glUniform3fv(skyU.horizon, 1, &s.fogColour[0]);
+  glUniform3fv(skyU.zenith, 1, &k.zenith[0]);
+  glUniform3fv(skyU.below, 1, &k.below[0]);
+  glUniform3fv(skyU.sunColour, 1, &k.sunColour[0]);
+  glUniform3fv(skyU.toSun, 1, &toSun[0]);
+  glUniform4f(skyU.sun, std::cos(glm::radians(k.sunRadius)), k.glowStrength, k.glowPower, k.gradientPower);
+  // At the far plane behind everything drawn: only the pixels left empty are shaded.
+  glDepthMask(GL_FALSE);
+  GpuMesh& g = gpuMesh(*skyTriangle);
+  glBindVertexArray(g.vao.id());
+  glDrawElements(GL_TRIANGLES, g.indexCount, g.indexType, nullptr);
+  glDepthMask(GL_TRUE);
+  ++stats.drawCalls;
+  ++stats.triangles;
 }
 
 const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
@@ -285,6 +307,15 @@ const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView
   glUniform3fv(u.lightDirection, 1, &d[0]);
   glUniform3fv(u.lightColour, 1, &s.lightColour[0]);
   glUniform3fv(u.ambient, 1, &s.ambientColour[0]);
+  glUniform3fv(u.groundAmbient, 1, &s.groundAmbient[0]);
+  // Without a sky there is no sun to glow in the fog either.
+  vec3 sunColour = s.sky.enabled ? s.sky.sunColour : vec3(0);
+  glUniform3fv(u.sunColour, 1, &sunColour[0]);
+  glUniform2f(u.sunGlow, s.sky.glowStrength, s.sky.glowPower);
+  const WindowPattern& w = s.windows;
+  glUniform4f(u.paneGrid, w.cellWidth, w.floorHeight, w.groundFloor, w.variation);
+  glUniform2f(u.paneSize, w.paneWidth, w.paneHeight);
+  glUniform4f(u.paneGlass, w.glass.r, w.glass.g, w.glass.b, w.skyReflection);
   glUniform3fv(u.cameraPosition, 1, &cam.position[0]);
   vec3 forward = cam.rotation * kForward;
   glUniform3fv(u.cameraForward, 1, &forward[0]);
@@ -316,7 +347,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   std::vector<Batch> opaque, transparent;
   collectBatches(rf, frustum, cam, float(vh), opaque, transparent);
   int blobFirst = int(instances.size());
-  int blobCount = collectBlobs(rf);
+  int blobCount = collectContactShadows(rf, frustum, cam);
   std::vector<int> lineStarts;
   int lineFirst = collectLines(rf, cam, lineStarts);
   uploadInstances();
@@ -324,6 +355,10 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   const LitProgram& lit = useLit(rf, cam, vp);
   glDisable(GL_BLEND);
   drawBatches(opaque, 0);
+  if (rf.settings.sky.enabled && cam.clearColour && !cam.orthographic && isScreen(cam)) {
+    drawSky(rf, cam, float(vw) / float(vh));
+    glUseProgram(lit.program.id());
+  }
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -333,8 +368,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   if (blobCount) {
     glUseProgram(blob.id());
     glUniformMatrix4fv(blobViewProjection, 1, GL_FALSE, &vp[0][0]);
-    glUniform1f(blobStrength, shadow.blobStrength);
-    drawBatches({{blobDisc.get(), blobFirst, blobCount}}, 0);
+    drawBatches({{contactSquare.get(), blobFirst, blobCount}}, 0);
     glUseProgram(lit.program.id());
   }
   if (!lineStarts.empty()) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/components.h"
 #include "engine/render/quality.h"
 #include "engine/render/renderer_impl.h"
 #include "engine/render/scene_gather.h"
@@ -18,7 +19,6 @@
 namespace lw {
 namespace {
 Renderer* gCurrent = nullptr;
-constexpr int kBlobSegments = 16;
 constexpr long long kUnusedFrames = 120;  // GPU copies not drawn for this long are dropped
 }  // namespace
 
@@ -28,20 +28,25 @@ bool LitProgram::build(int shadowTaps) {
   if (!program.ok()) return false;
   const gl::Program& p = program;
   u = {p.uniform("uViewProjection"), p.uniform("uLightViewProjection"), p.uniform("uLightDirection"),
-       p.uniform("uLightColour"),    p.uniform("uAmbient"),             p.uniform("uCameraPosition"),
-       p.uniform("uCameraForward"),  p.uniform("uFogColour"),           p.uniform("uFog"),
-       p.uniform("uShadowTexel"),    p.uniform("uShadowBias"),          p.uniform("uShadowMap")};
+       p.uniform("uLightColour"),    p.uniform("uAmbient"),             p.uniform("uGroundAmbient"),
+       p.uniform("uCameraPosition"), p.uniform("uCameraForward"),       p.uniform("uFogColour"),
+       p.uniform("uSunColour"),      p.uniform("uSunGlow"),             p.uniform("uFog"),
+       p.uniform("uShadowTexel"),    p.uniform("uShadowBias"),          p.uniform("uShadowMap"),
+       p.uniform("uPaneGrid"),       p.uniform("uPaneSize"),            p.uniform("uPaneGlass")};
   return true;
 }
 
 bool Renderer::Impl::init() {
   depth = gl::Program(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
   blob = gl::Program(shaders::kBlobVertex, shaders::kBlobFragment, "blob");
-  if (!litNoShadow.build(0) || !litOneTap.build(1) || !litFourTaps.build(4) || !depth.ok() || !blob.ok())
+  sky = gl::Program(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  if (!litNoShadow.build(0) || !litOneTap.build(1) || !litFourTaps.build(4) || !depth.ok() || !blob.ok() || !sky.ok())
     return false;
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");
-  blobStrength = blob.uniform("uStrength");
+  skyU = {sky.uniform("uForward"), sky.uniform("uRight"),     sky.uniform("uUp"),
+          sky.uniform("uHorizon"), sky.uniform("uZenith"),    sky.uniform("uBelow"),
+          sky.uniform("uSunColour"), sky.uniform("uToSun"), sky.uniform("uSun")};
   instanceBuffer = gl::makeBuffer();
   lineVbo = gl::makeBuffer();
   lineVao = gl::makeVertexArray();
@@ -52,12 +57,9 @@ bool Renderer::Impl::init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(vec3)));
   glBindVertexArray(0);
-  std::vector<vec3> disc;  // a unit-diameter disc on y = 0 facing up
-  for (int i = 0; i < kBlobSegments; ++i) {
-    float a0 = 2 * kPi * float(i) / kBlobSegments, a1 = 2 * kPi * float(i + 1) / kBlobSegments;
-    disc.insert(disc.end(), {vec3(0), vec3(std::sin(a0), 0, std::cos(a0)) * 0.5f, vec3(std::sin(a1), 0, std::cos(a1)) * 0.5f});
-  }
-  blobDisc = std::make_shared<Mesh>(std::move(disc));
+  contactSquare = Mesh::plane(vec2(1), 1);
+  // Clip-space corners; the face is listed so it faces the viewer under the renderer's winding.
+  skyTriangle = std::make_shared<Mesh>(std::vector<vec3>{vec3(-1, -1, 0), vec3(-1, 3, 0), vec3(3, -1, 0)});
   ui = std::make_unique<UiRenderer>();
   if (!ui->init()) return false;
   return true;
@@ -210,6 +212,8 @@ void Renderer::render(const RenderFrame& frame) {
 void Renderer::draw() {
   SceneFrame frame = gatherScene();
   updateVisibility(frame);
+  for (const ContactShadow* c : enabledContactShadows())
+    if (c->isActiveAndEnabled()) frame.contactShadows.push_back(c->draw());
   if (!impl_->ready) return;
   if (QualityLevel::current() != impl_->level) setQualityLevel(QualityLevel::current());
   Screen::setSize(width(), height());

@@ -25,14 +25,9 @@ class UiRenderer;
 
 /// Tunables of the shadow passes.
 struct ShadowSettings {
-  float distance = 90.f;       // m from the camera covered by the shadow map
+  float aheadShare = 0.35f;    // the map's middle lies this share of its side ahead of the camera
   float depthBias = 0.0015f;   // in the map's 0..1 depth, against acne
-  float blobStrength = 0.55f;  // alpha at a blob's centre
-  float blobScale = 1.25f;     // blob diameter / object footprint
-  float blobMaxFootprint = 8.f;  // m; larger objects (buildings) cast no blob
-  float blobMaxHeight = 2.5f;  // m above the ground; higher objects cast no blob
-  float groundHeight = 0.f;    // m, the plane blobs lie on
-  float blobLift = 0.03f;      // m above the ground, against z-fighting
+  float contactWithoutMap = 1.3f;  // contact shadows darker by this where there is no shadow map (Low)
 };
 
 class Renderer {

@@ -34,8 +34,13 @@ struct Instance {
 };
 
 struct LitUniforms {
-  GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, cameraPosition,
-      cameraForward, fogColour, fog, shadowTexel, shadowBias, shadowMap;
+  GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, groundAmbient, cameraPosition,
+      cameraForward, fogColour, sunColour, sunGlow, fog, shadowTexel, shadowBias, shadowMap, paneGrid, paneSize,
+      paneGlass;
+};
+
+struct SkyUniforms {
+  GLint forward, right, up, horizon, zenith, below, sunColour, toSun, sun;
 };
 
 /// The lit program built for one shadow filter (0: no map, 1 or 4 taps).
@@ -60,8 +65,9 @@ struct Renderer::Impl {
   bool ready = false;
 
   LitProgram litNoShadow, litOneTap, litFourTaps;
-  gl::Program depth, blob;
-  GLint depthViewProjection = -1, blobViewProjection = -1, blobStrength = -1;
+  gl::Program depth, blob, sky;
+  GLint depthViewProjection = -1, blobViewProjection = -1;
+  SkyUniforms skyU{};
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -69,7 +75,8 @@ struct Renderer::Impl {
   std::size_t instanceCapacity = 0;  // bytes
   gl::Object lineVao, lineVbo;
   std::size_t lineCapacity = 0;  // bytes
-  std::shared_ptr<Mesh> blobDisc;
+  std::shared_ptr<Mesh> contactSquare;  // a unit square on y = 0 facing up
+  std::shared_ptr<Mesh> skyTriangle;    // one triangle covering clip space
 
   gl::Target scene, resolve, final;
   gl::DepthTarget shadowMap;
@@ -101,7 +108,9 @@ struct Renderer::Impl {
   /// Culls and groups the camera's items; `viewHeight` in pixels picks coarse stand-ins.
   void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera, float viewHeight,
                       std::vector<Batch>& opaque, std::vector<Batch>& transparent);
-  int collectBlobs(const RenderFrame& frame);
+  /// The frame's contact shadows the camera sees, as instances; returns how many.
+  int collectContactShadows(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera);
+  void drawSky(const RenderFrame& frame, const CameraView& camera, float aspect);
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
   /// The lit program for this frame's shadows, made current with the camera's uniforms.
   const LitProgram& useLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);

@@ -5,9 +5,12 @@
 namespace lw::shaders {
 
 // Per-vertex: position, face normal. Per-instance: model matrix (four columns), colour and
-// params (x: unlit, y: receives shadows). Faces are flat and the light directional, so the
-// lighting is worked out per vertex: the fragment stage only adds the shadowed part and fog,
-// which keeps the per-pixel cost low on a software rasteriser.
+// params (x: unlit, y: receives shadows, z: window pattern). Faces are flat and the light
+// directional, so the lighting is worked out per vertex: the fragment stage only adds the
+// shadowed part, the window panes and fog, which keeps the per-pixel cost low on a software
+// rasteriser. Ambient light is a hemisphere: the sky's from above, the ground's bounce from
+// below. The fog takes the sky's colour toward the sun, so far things melt into the sky behind
+// them.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,13 +25,20 @@ uniform mat4 uLightViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
+uniform vec3 uFogColour;
+uniform vec3 uSunColour;
+uniform vec2 uSunGlow;        // strength, power
 uniform float uShadowBias;
 out vec3 vAmbient;     // what every pixel gets
 out vec3 vDirect;      // what the light adds where it is not shadowed
 out vec4 vShadow;      // xyz: shadow-map coordinates and biased depth; w: 1 to sample
 out float vViewDepth;  // m along the camera's forward axis (fog)
+out vec3 vFogColour;
+out vec2 vWall;        // m along a wall from the object's origin, and above the ground (window panes)
+flat out float vPanes; // 1 on a wall that shows window panes
 out float vAlpha;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -38,13 +48,20 @@ void main() {
   vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   bool unlit = iParams.x > 0.5;
-  vAmbient = unlit ? iColour.rgb : iColour.rgb * uAmbient;
+  vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+  vAmbient = unlit ? iColour.rgb : iColour.rgb * ambient;
   vDirect = unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse;
   // The light map is an orthographic projection: w is 1 and the divide is not needed.
   vec3 lp = (uLightViewProjection * world).xyz * 0.5 + 0.5;
   float bias = uShadowBias * (1.0 + 4.0 * (1.0 - diffuse));
   vShadow = vec4(lp.xy, lp.z - bias, (!unlit && iParams.y > 0.5 && diffuse > 0.0) ? 1.0 : 0.0);
   vViewDepth = dot(world.xyz - uCameraPosition, uCameraForward);
+  vec3 view = normalize(world.xyz - uCameraPosition);
+  vFogColour = uFogColour + uSunColour * (uSunGlow.x * pow(max(dot(view, -uLightDirection), 0.0), uSunGlow.y));
+  vec2 across = n.xz / max(length(n.xz), 1e-4);
+  vec3 local = world.xyz - iModel3.xyz;
+  vWall = vec2(dot(local.xz, vec2(across.y, -across.x)), world.y);
+  vPanes = (iParams.z > 0.5 && abs(n.y) < 0.3) ? 1.0 : 0.0;
   vAlpha = iColour.a;
   gl_Position = uViewProjection * world;
 }
@@ -57,17 +74,23 @@ void main() {
 // Every pixel samples the map and a mix keeps what applies: on a software rasteriser a branch
 // that differs between neighbouring pixels costs more than the sample itself (measured: about a
 // third of a Medium frame). Outside the map the sample reads the map's one-texel border, which
-// the shadow pass keeps at the far depth, so those pixels come out lit.
+// the shadow pass keeps at the far depth, so those pixels come out lit. The window panes'
+// branch is the same for a whole face, so only walls with panes pay for them.
 inline constexpr const char* kLitFragment = R"(
 in vec3 vAmbient;
 in vec3 vDirect;
 in vec4 vShadow;
 in float vViewDepth;
+in vec3 vFogColour;
+in vec2 vWall;
+flat in float vPanes;
 in float vAlpha;
-uniform vec3 uFogColour;
 uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
 uniform float uShadowTexel;   // 1 / shadow map size
 uniform sampler2DShadow uShadowMap;
+uniform vec4 uPaneGrid;       // cell width, floor height, ground floor height (m), pane variation
+uniform vec2 uPaneSize;       // pane width and height, shares of a cell
+uniform vec4 uPaneGlass;      // rgb: glass in the shade, a: share of the sky it mirrors
 layout(location = 0) out vec4 fragColour;
 
 float lightShare() {
@@ -84,10 +107,57 @@ float lightShare() {
 #endif
 }
 
+// Panes on a grid from the object's origin, each a little different (blinds, lights inside).
+vec3 withPanes(vec3 wall, float lit) {
+  vec2 cell = vec2(vWall.x / uPaneGrid.x, (vWall.y - uPaneGrid.z) / uPaneGrid.y);
+  vec2 f = abs(fract(cell) - 0.5);
+  float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y);
+  float h = fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453);
+  vec3 pane = mix(uPaneGlass.rgb, vFogColour, uPaneGlass.a) * (1.0 - uPaneGrid.w * h) * (0.75 + 0.25 * lit);
+  return mix(wall, pane, inPane);
+}
+
 void main() {
-  vec3 colour = vAmbient + vDirect * lightShare();
+  float lit = lightShare();
+  vec3 colour = vAmbient + vDirect * lit;
+  if (vPanes > 0.5) colour = withPanes(colour, lit);
   float fog = clamp((vViewDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  fragColour = vec4(mix(colour, uFogColour, fog), vAlpha);
+  fragColour = vec4(mix(colour, vFogColour, fog), vAlpha);
+}
+)";
+
+// The sky: one triangle over the whole screen at the far plane, drawn after the opaque
+// surfaces so only the pixels they left empty are shaded. Each corner carries its view ray.
+inline constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPosition;   // xy: the corner in clip space
+uniform vec3 uForward;
+uniform vec3 uRight;   // scaled by the view's half width at one metre
+uniform vec3 uUp;      // scaled by the view's half height at one metre
+out vec3 vRay;
+void main() {
+  vRay = uForward + aPosition.x * uRight + aPosition.y * uUp;
+  gl_Position = vec4(aPosition.xy, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vRay;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uBelow;
+uniform vec3 uSunColour;
+uniform vec3 uToSun;
+uniform vec4 uSun;   // cos of the disc's radius, glow strength, glow power, gradient power
+layout(location = 0) out vec4 fragColour;
+void main() {
+  vec3 d = normalize(vRay);
+  vec3 up = mix(uHorizon, uZenith, pow(max(d.y, 0.0), uSun.w));
+  vec3 down = mix(uHorizon, uBelow, min(1.0, -d.y * 6.0));
+  vec3 sky = mix(down, up, step(0.0, d.y));
+  float s = max(dot(d, uToSun), 0.0);
+  float disc = smoothstep(uSun.x - 0.00008, uSun.x, s);
+  sky += uSunColour * (uSun.y * pow(s, uSun.z) + 2.0 * disc);
+  fragColour = vec4(min(sky, vec3(1.0)), 1.0);
 }
 )";
 
@@ -108,28 +178,37 @@ layout(location = 0) out vec4 fragColour;
 void main() { fragColour = vec4(1.0); }
 )";
 
-// Blob shadows: a unit disc on the ground darkened toward its centre.
+// Contact shadows: a unit square on the ground, fully dark over its inner share (the
+// object's footprint) and fading out to its edges with rounded corners.
 inline constexpr const char* kBlobVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColour;
+layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProjection;
 out vec2 vLocal;
+flat out vec2 vInner;
+flat out float vStrength;
 void main() {
   vLocal = aPosition.xz * 2.0;
+  vInner = iParams.xy;
+  vStrength = iColour.a;
   gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kBlobFragment = R"(
 in vec2 vLocal;
-uniform float uStrength;
+flat in vec2 vInner;
+flat in float vStrength;
 layout(location = 0) out vec4 fragColour;
 void main() {
-  float r2 = dot(vLocal, vLocal);
-  fragColour = vec4(0.0, 0.0, 0.0, uStrength * clamp(1.0 - r2, 0.0, 1.0));
+  vec2 q = max(abs(vLocal) - vInner, 0.0) / max(1.0 - vInner, vec2(1e-3));
+  float r = min(length(q), 1.0);
+  fragColour = vec4(0.0, 0.0, 0.0, vStrength * (1.0 - r * r * (3.0 - 2.0 * r)));
 }
 )";
 

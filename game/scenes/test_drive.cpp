@@ -61,7 +61,7 @@ std::vector<vec3> ringLine(const TrackSettings& t) {
 
 void buildGround(lw::Scene& s, const TrackSettings& t) {
   SceneObject& sun = s.createObject("Sun");
-  sun.transform().setRotation(lw::lookRotation(glm::normalize(vec3(-0.4f, -1.0f, 0.6f))));
+  sun.transform().setRotation(lw::lookRotation(lw::RenderSettings{}.lightDirection));
   sun.addComponent<lw::Light>();
 
   SceneObject& ground = s.createObject("Ground");

@@ -145,11 +145,17 @@ CarBodyParts buildCarBody(SceneObject& parent, const BodyMeshes& m, const BodyLo
   parts.paint = &body.addComponent<lw::MeshRenderer>(m.paint, lw::Material::make(look.paint, "Paint"));
   part(body, "Trim", m.trim, look.trim, false, false);
   part(body, "Glass", m.glass, look.glass, false, false);
-  part(body, "TailLamps", m.tailLamps, look.tailLamp, false, false);
+  part(body, "TailLamps", m.tailLamps, look.tailLamp, true, false);
   parts.headLights = &part(body, "HeadLights", m.headLamps, look.headLamp, true, false);
   parts.brakeLights = &part(body, "BrakeLights", m.brakeLamps, look.brakeLamp, true, false);
   parts.reverseLights = &part(body, "ReverseLights", m.reverseLamps, look.reverseLamp, true, false);
   parts.anchors = m.anchors;
+  // The car's own shade on the ground under it, at every quality level.
+  constexpr float kFootprintShare = 0.9f;  // of the shell's width and length
+  const lw::Bounds& b = m.paint->bounds();
+  auto& contact = body.addComponent<lw::ContactShadow>();
+  contact.size = lw::vec2(b.size().x, b.size().z) * kFootprintShare;
+  contact.centre = {b.centre().x, b.centre().z};
   return parts;
 }
 

@@ -88,7 +88,7 @@ struct BodyLook {
   lw::vec4 trim{0.07f, 0.07f, 0.08f, 1};
   lw::vec4 glass{0.07f, 0.1f, 0.15f, 1};
   lw::vec4 headLamp{1.0f, 0.96f, 0.82f, 1};
-  lw::vec4 tailLamp{0.35f, 0.03f, 0.03f, 1};
+  lw::vec4 tailLamp{0.5f, 0.05f, 0.05f, 1};  // unlit: red plastic glows a little by day
   lw::vec4 brakeLamp{1.0f, 0.08f, 0.06f, 1};
   lw::vec4 reverseLamp{0.95f, 0.95f, 1.0f, 1};
 };

@@ -186,11 +186,12 @@ void loftShell(const BodyShape& shape, const std::vector<float>& stations, Faces
   for (float s : stations) rings.push_back(shape.ring(s));
   for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
     const HalfRing &a = rings[i], &b = rings[i + 1];
-    float midY = (a[0].y + a[4].y + b[0].y + b[4].y) * 0.25f, midZ = (a[0].z + b[0].z) * 0.5f;
-    vec3 axis{0, midY, midZ};
     for (int k = 0; k < 4; ++k) {
       Faces& f = kTrimEdge[k] ? trim : paint;
-      vec3 hint = (a[k] + a[k + 1] + b[k] + b[k + 1]) * 0.25f - axis;
+      // The half ring runs up the right side with the inside on its left: outward is the
+      // edge's direction turned a quarter clockwise, seen from the front.
+      vec3 e = (a[k + 1] - a[k]) + (b[k + 1] - b[k]);
+      vec3 hint{e.y, -e.x, 0};
       f.quad(a[k], a[k + 1], b[k + 1], b[k], hint);
       f.quad(mirrored(a[k]), mirrored(a[k + 1]), mirrored(b[k + 1]), mirrored(b[k]), mirrored(hint));
     }

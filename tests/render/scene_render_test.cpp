@@ -21,6 +21,8 @@ struct TestScene {
 
   TestScene() {
     frame.settings.fog = false;
+    frame.settings.sky.enabled = false;  // the camera's clear colour behind
+    frame.settings.groundAmbient = frame.settings.ambientColour;  // one ambient colour from all sides
     frame.settings.lightDirection = glm::normalize(vec3(-1, -0.5f, 0));
   }
   DrawItem& add(const std::shared_ptr<Mesh>& m, vec3 at, vec4 colour, vec3 scale = vec3(1)) {
@@ -125,31 +127,93 @@ TEST(SceneRender, LineRendererDrawsItsStripOnTheGround) {
   EXPECT_GE(r->stats().drawCalls, 2);  // the ground and the line
 }
 
-TEST(SceneRender, ShadowsFollowTheQualityLevel) {
+TEST(SceneRender, ShadowsFollowTheQualityLevelAndContactShadowsShowAtEvery) {
   // Light travelling along +X and down: the 2 m box's shadow falls on the ground at x 1..3.
-  auto shadeAt = [](int quality, bool blobCaster) {
+  auto shadeAt = [](int quality, bool contact) {
     auto r = test::makeRenderer(W, H, quality);
     TestScene s;
     s.frame.settings.lightDirection = glm::normalize(vec3(1, -1, 0));
     s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
     s.add(s.box, vec3(0, 1, 0), vec4(1));
-    // A small raised box whose blob (Low only) lies on the ground under it.
-    s.add(s.box, vec3(-6, 1.5f, 0), vec4(1), vec3(0.4f)).castShadows = blobCaster;
+    if (contact) {  // a 2 x 3 m footprint at x -6 on the ground
+      ContactShadowDraw c;
+      c.placement = glm::translate(mat4(1), vec3(-6, 0.02f, 0)) * glm::scale(mat4(1), vec3(3, 1, 4));
+      c.inner = vec2(2.f / 3, 3.f / 4);
+      c.strength = 0.5f;
+      s.frame.contactShadows.push_back(c);
+    }
     CameraView& cam = s.camera(vec3(0, 3, -12), vec3(-1, 0, 0));
     RgbImage img = s.draw(*r);
-    test::savePicture("shadows_q" + std::to_string(quality) + (blobCaster ? "" : "_noblob"), img);
+    test::savePicture("shadows_q" + std::to_string(quality) + (contact ? "" : "_nocontact"), img);
     auto at = [&](vec3 p) {
       glm::ivec2 px = project(cam, p, W, H);
       return brightness(img.at(px.x, px.y));
     };
-    return std::array<float, 3>{at(vec3(2, 0, 0)), at(vec3(2, 0, 4)), at(vec3(-6, 0, 0))};
+    // Behind the box, beside it, under the contact shadow's middle and past its fading edge.
+    return std::array<float, 4>{at(vec3(2, 0, 0)), at(vec3(2, 0, 4)), at(vec3(-6, 0, 0)), at(vec3(-6, 0, 2.4f))};
   };
-  auto high = shadeAt(3, true), medium = shadeAt(2, true), low = shadeAt(1, true), lowNoBlob = shadeAt(1, false);
+  auto high = shadeAt(3, true), medium = shadeAt(2, true), low = shadeAt(1, true), lowNone = shadeAt(1, false);
   EXPECT_LT(high[0], high[1] - 30) << "the shadow map darkens the ground behind the box";
   EXPECT_LT(medium[0], medium[1] - 30);
   EXPECT_NEAR(low[0], low[1], 3) << "Low has no shadow map";
-  EXPECT_LT(low[2], lowNoBlob[2] - 15) << "Low puts a blob under a small object";
-  EXPECT_NEAR(high[2], high[1], 8) << "no blobs with a shadow map";
+  for (const auto& q : {high, medium, low}) {
+    EXPECT_LT(q[2], q[1] - 30) << "a contact shadow darkens its footprint";
+    EXPECT_GT(q[3], q[2] + 20) << "and fades out beyond it";
+  }
+  EXPECT_LT(low[2], medium[2]) << "darker where it is the only shadow";
+  EXPECT_NEAR(lowNone[2], lowNone[1], 3) << "no shadow without one";
+}
+
+TEST(SceneRender, SkyRunsFromTheFogColourAtTheHorizonToTheZenithWithTheSunInIt) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.frame.settings.sky.enabled = true;
+  s.frame.settings.fogColour = vec3(0.8f, 0.8f, 0.8f);
+  s.frame.settings.sky.zenith = vec3(0.1f, 0.3f, 0.9f);
+  // The sun ahead and 30 degrees up: the light travels toward the camera and down.
+  s.frame.settings.lightDirection = -glm::normalize(vec3(0, std::sin(glm::radians(30.f)), std::cos(glm::radians(30.f))));
+  CameraView& cam = s.camera(vec3(0), vec3(0, 0.7f, 1));
+  cam.fieldOfView = 90;
+  RgbImage img = s.draw(*r);
+  test::savePicture("sky", img);
+  auto at = [&](vec3 dir) {
+    glm::ivec2 px = project(cam, dir * 100.f, W, H);
+    return img.at(std::clamp(px.x, 0, W - 1), std::clamp(px.y, 0, H - 1));
+  };
+  glm::u8vec3 horizon = at(glm::normalize(vec3(1, 0.01f, 1))), high = at(glm::normalize(vec3(-0.3f, 2.5f, 1))),
+              sun = at(glm::normalize(vec3(0, std::sin(glm::radians(30.f)), std::cos(glm::radians(30.f)))));
+  EXPECT_LT(test::colourDistance(horizon, vec3(0.8f)), 0.08f) << "the horizon is the fog's colour";
+  EXPECT_GT(int(high.b) - int(high.r), 60) << "blue overhead";
+  EXPECT_GT(brightness(sun), 245) << "the sun's disc";
+}
+
+TEST(SceneRender, WallsWithTheWindowSurfaceShowPanesPlainWallsNone) {
+  auto r = test::makeRenderer(W, H, 1);
+  LW_NEED_GL(r);
+  auto rowOfWall = [&](MeshSurface surface) {
+    TestScene s;
+    s.frame.settings.lightDirection = glm::normalize(vec3(0.3f, -0.6f, 1));  // onto the wall's face
+    auto wall = Mesh::box(vec3(30, 20, 1));
+    wall->surface = surface;
+    s.add(wall, vec3(0, 10, 0), vec4(0.8f, 0.75f, 0.7f, 1));
+    CameraView& cam = s.camera(vec3(0, 8, -25), vec3(0, 8, 0));
+    RgbImage img = s.draw(*r);
+    test::savePicture(surface == MeshSurface::Windows ? "windows" : "windows_plain", img);
+    std::vector<float> row;  // across the wall at the height of the second floor's panes
+    for (float x = -12; x <= 12; x += 0.2f) {
+      glm::ivec2 px = project(cam, vec3(x, 6.3f, -0.5f), W, H);
+      row.push_back(brightness(img.at(px.x, px.y)));
+    }
+    return row;
+  };
+  auto spread = [](const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()); };
+  std::vector<float> panes = rowOfWall(MeshSurface::Windows), plain = rowOfWall(MeshSurface::Plain);
+  EXPECT_LT(spread(plain), 2) << "a plain wall is one colour";
+  EXPECT_GT(spread(panes), 40) << "panes darker than the wall between them";
+  int edges = 0;  // wall to pane and back: two edges a pane
+  for (std::size_t i = 1; i < panes.size(); ++i) edges += std::abs(panes[i] - panes[i - 1]) > 20;
+  EXPECT_GE(edges, 10) << "a row of several panes";
 }
 
 TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
@@ -161,10 +225,10 @@ TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
   s.add(s.box, vec3(0, 1, -50), vec4(1));  // behind the camera: culled
   s.camera(vec3(0, 10, -20), vec3(0, 0, 10));
   s.draw(*r);
-  // The ground, the boxes, and at Low the boxes' blob shadows (16-sided discs).
-  EXPECT_EQ(r->stats().drawCalls, 3);
+  // The ground and the boxes.
+  EXPECT_EQ(r->stats().drawCalls, 2);
   EXPECT_EQ(r->stats().visibleItems, 51);
-  EXPECT_EQ(r->stats().triangles, 4 * 4 * 2 + 50 * 12 + 50 * 16);
+  EXPECT_EQ(r->stats().triangles, 4 * 4 * 2 + 50 * 12);
   test::savePicture("instanced", r->capture());
 }
 
@@ -177,7 +241,6 @@ TEST(SceneRender, AFarCylinderDrawsItsCoarseStandInANearOneItsOwnSides) {
     TestScene s;
     DrawItem& it = s.add(post, vec3(0, 0, distance), vec4(1, 0, 0, 1));
     it.unlit = true;
-    it.castShadows = false;  // no blob
     s.camera(vec3(0), vec3(0, 0, 1));
     RgbImage img = s.draw(*r);
     int red = 0;
