@@ -140,11 +140,13 @@ LevelData loadLevels(const std::string& resourceName) {
     missing.problems.path = resourceName;
     missing.problems.error("document", error.message);
     missing.problems.log();
+    data::ShippedProblems::note(missing.problems);
     return missing;
   }
   auto path = lw::Resources::find(resourceName, {".json"}).value_or(resourceName);
   LevelData result = readLevels(*text, path);
   result.problems.log();
+  data::ShippedProblems::note(result.problems);
   return result;
 }
 

@@ -345,8 +345,16 @@ Catalogue loadCatalogue(const std::string& carsResource, const std::string& part
 
 void Catalogue::log() const {
   problems.log();
-  for (const std::string& line : leftOut) lw::Log::write("Garage: ", line);
-  if (builtInStandIn) lw::Log::line("Garage: no car of the data can be driven; the built-in stock car stands in");
+  data::ShippedProblems::note(problems);
+  for (const std::string& line : leftOut) {
+    lw::Log::write("Garage: ", line);
+    data::ShippedProblems::note("Garage: " + line);
+  }
+  if (builtInStandIn) {
+    const char* line = "Garage: no car of the data can be driven; the built-in stock car stands in";
+    lw::Log::line(line);
+    data::ShippedProblems::note(line);
+  }
 }
 
 void fillCarProperties(CarProperties& properties, const CarData& car) {

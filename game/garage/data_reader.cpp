@@ -28,6 +28,27 @@ void Problems::merge(const Problems& other) {
   for (const auto& w : other.warnings) warnings.push_back(prefix + w);
 }
 
+namespace {
+std::vector<std::string>& shippedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+}  // namespace
+
+void ShippedProblems::note(const std::string& line) {
+  auto& lines = shippedLines();
+  if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+}
+
+void ShippedProblems::note(const Problems& problems) {
+  const std::string prefix = problems.path.empty() ? std::string() : problems.path + ": ";
+  for (const auto& e : problems.errors) note(prefix + e);
+}
+
+const std::vector<std::string>& ShippedProblems::lines() { return shippedLines(); }
+
+void ShippedProblems::clear() { shippedLines().clear(); }
+
 bool parse(std::string_view text, nlohmann::json& out, Problems& problems) {
   try {
     out = nlohmann::json::parse(text);

@@ -39,6 +39,19 @@ struct Range {
   double max = 0;
 };
 
+/// Problems met in the data the game ships, gathered while the game runs so it can show
+/// them on screen (a player reads no log). Each line names the file and the problem; a line
+/// already noted is not noted again.
+class ShippedProblems {
+ public:
+  static void note(const std::string& line);
+  /// Every error of `problems`, each prefixed with its file.
+  static void note(const Problems& problems);
+  static const std::vector<std::string>& lines();
+  /// For tests: forget every line.
+  static void clear();
+};
+
 /// Parses a JSON document; a syntax error becomes an error with the parser's message.
 bool parse(std::string_view text, nlohmann::json& out, Problems& problems);
 

@@ -11,11 +11,13 @@
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/settings.h"
+#include "game/scenes/data_problem_panel.h"
 
 namespace laneway {
 
 void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   lw::ScreenStack::instance();
+  buildDataProblemPanel(scene);  // first, so a data file read below that is broken is shown
   LanguageManager::instance();
   scene.createObject("Advertising").addComponent<Advertising>();
   scene.createObject("SettingsManager").addComponent<SettingsManager>();
