@@ -1,11 +1,13 @@
-// Cost of building the city scene: reading the road graph, every mesh and collider of the
-// roads, blocks and lot, the park place and the parked cars' points, and waking the scene.
+// Cost of building the gameplay worlds: the city (reading the road graph, every mesh and
+// collider of the roads, blocks and lot, the park place and the parked cars' points) and the
+// highway section (both layouts), each with waking its scene.
 //   build/bench/bench_city
 #include <benchmark/benchmark.h>
 
 #include "engine/app/play.h"
 #include "engine/render/components.h"
 #include "game/scenes/city_scene.h"
+#include "game/scenes/highway_scene.h"
 
 namespace {
 
@@ -23,7 +25,11 @@ void defineCityOnly(lw::SceneBuilder& builder) {
 void BM_BuildCity(benchmark::State& state) {
   lw::Play play;
   play.world().registerScene("CityOnly", defineCityOnly);
-  for (auto _ : state) play.world().loadSceneNow("CityOnly");
+  // The first frame builds the physics bodies of every collider: part of the scene's cost.
+  for (auto _ : state) {
+    play.world().loadSceneNow("CityOnly");
+    play.frames(1);
+  }
   int renderers = 0, objects = 0;
   play.world().forEachObject([&](lw::SceneObject& o) {
     ++objects;
@@ -33,5 +39,21 @@ void BM_BuildCity(benchmark::State& state) {
   state.counters["renderers"] = renderers;
 }
 BENCHMARK(BM_BuildCity)->Unit(benchmark::kMillisecond);
+
+void BM_BuildHighway(benchmark::State& state) {
+  const auto kind = state.range(0) ? laneway::HighwayKind::TwoWay : laneway::HighwayKind::OneWay;
+  lw::Play play;
+  play.world().registerScene("HighwayOnly", [kind](lw::SceneBuilder& b) {
+    b.step([kind](lw::Scene& s) {
+      laneway::addSun(s);
+      laneway::buildHighway(s, kind);
+    });
+  });
+  for (auto _ : state) {
+    play.world().loadSceneNow("HighwayOnly");
+    play.frames(1);
+  }
+}
+BENCHMARK(BM_BuildHighway)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,4 +81,14 @@ int StaticBatch::emit(lw::SceneObject& parent, const std::string& name, bool cas
   return meshes;
 }
 
+std::vector<std::pair<std::shared_ptr<lw::Material>, std::shared_ptr<lw::Mesh>>> StaticBatch::takeMeshes() {
+  std::vector<std::vector<lw::vec3>> bySurface(surfaces_.size());
+  for (auto& [key, tris] : triangles_) bySurface[key.second].insert(bySurface[key.second].end(), tris.begin(), tris.end());
+  triangles_.clear();
+  std::vector<std::pair<std::shared_ptr<lw::Material>, std::shared_ptr<lw::Mesh>>> out;
+  for (std::size_t i = 0; i < surfaces_.size(); ++i)
+    if (!bySurface[i].empty()) out.push_back({surfaces_[i], std::make_shared<lw::Mesh>(std::move(bySurface[i]))});
+  return out;
+}
+
 }  // namespace laneway

@@ -40,6 +40,8 @@ class StaticBatch {
   std::vector<lw::vec3>& at(const std::shared_ptr<lw::Material>& surface, lw::vec2 where);
   /// One child of `parent` per cell, with one renderer per surface; returns the meshes made.
   int emit(lw::SceneObject& parent, const std::string& name, bool castShadows = true);
+  /// Every surface's triangles of every cell as one mesh each, for copies that share them.
+  std::vector<std::pair<std::shared_ptr<lw::Material>, std::shared_ptr<lw::Mesh>>> takeMeshes();
 
  private:
   using Key = std::pair<std::pair<int, int>, int>;  // cell, surface in order of first use

@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "game/scenes/city_scene.h"
 #include "game/scenes/flow_scenes.h"
+#include "game/scenes/highway_scene.h"
 #include "game/scenes/test_drive.h"
 
 namespace laneway {
@@ -15,6 +16,8 @@ void registerScenes(lw::World& world) {
   world.registerScene(kCityDriveScene, defineCityDrive);
   world.registerScene(kCityOverviewScene, defineCityOverview);
   world.registerScene(kParkingLotViewScene, defineParkingLotView);
+  world.registerScene(kHighwayDriveScene, defineHighwayDrive);
+  world.registerScene(kHighwayTwoWayDriveScene, defineHighwayTwoWayDrive);
 }
 
 }  // namespace laneway
