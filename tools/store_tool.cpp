@@ -44,15 +44,21 @@ laneway::CompletionRecord record(int i) {
 
 std::string storePath(const std::string& dir) { return (fs::path(dir) / "prefs.sqlite").string(); }
 
+// The starting money and its marker land together or not at all.
+bool giveStartMoney(lw::Prefs& store) {
+  const bool saved = store.transaction([&] {
+    PlayerPrefsManager::setMoney(kStartMoney);
+    store.setInt(kStartMarker, kStartMoney);
+  });
+  if (!saved) std::fputs("store_tool: the starting money could not be saved\n", stderr);
+  return saved;
+}
+
 [[noreturn]] void work(const std::string& dir, unsigned seed) {
   fs::create_directories(dir);
   lw::Prefs store(storePath(dir));
   lw::Prefs::setCurrent(&store);
-  if (!store.hasKey(kStartMarker))
-    store.transaction([&] {
-      PlayerPrefsManager::setMoney(kStartMoney);
-      store.setInt(kStartMarker, kStartMoney);
-    });
+  if (!store.hasKey(kStartMarker) && !giveStartMoney(store)) std::exit(1);
   std::mt19937 random(seed);
   for (;;) {
     const unsigned pick = random() % 10;
@@ -116,10 +122,7 @@ int makeSave(const std::string& dir) {
   fs::create_directories(dir);
   lw::Prefs store(storePath(dir));
   lw::Prefs::setCurrent(&store);
-  store.transaction([&] {
-    PlayerPrefsManager::setMoney(kStartMoney);
-    store.setInt(kStartMarker, kStartMoney);
-  });
+  if (!giveStartMoney(store)) return 1;
   for (int i : {1, 2, 3}) laneway::buyItem(itemKey(i), itemPrice(i));
   return check(dir);
 }
