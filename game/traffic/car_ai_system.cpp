@@ -26,7 +26,7 @@ const std::optional<lw::RaycastHit>& AIRays::forwardHit() {
     const lw::Transform& t = FM->transform();
     lw::RaycastHit hit;
     ++casts;
-    if (lw::Physics::raycast(t.position(), t.forward(), hit)) cache = hit;
+    if (lw::Physics::raycast(t.position(), t.forward(), hit, range)) cache = hit;
   }
   return cache;
 }
@@ -74,8 +74,13 @@ float CarAISystem::getSpeedWithoutClamp() const { return myRb ? glm::length(myRb
 
 float CarAISystem::getSpeed() const { return std::clamp(getSpeedWithoutClamp(), 0.f, std::max(0.f, MaxSpeed)); }
 
+void CarAISystem::poseWheels() {
+  const lw::MeshRenderer* renderer = body ? body->getComponent<lw::MeshRenderer>() : nullptr;
+  if (!renderer || renderer->isVisible()) wheels.setWheelPositions();
+}
+
 void CarAISystem::standStill() {
-  wheels.setWheelPositions();
+  poseWheels();
   wheels.setForce(0);
   wheels.setFootBreakeForce(settings.parkedBrake);
 }
@@ -90,21 +95,24 @@ void CarAISystem::update() {
     followWaypoints();
     if (!driving_) return;
   }
-  wheels.setWheelPositions();
+  poseWheels();
   wheels.setFootBreakeForce(0);
   standingTime_ = getSpeedWithoutClamp() < settings.stoppedSpeed ? standingTime_ + lw::Time::deltaTime() : 0.f;
   if (brakeForObstacle()) return;
   const float speed = getSpeedWithoutClamp();
-  wheels.setForce(speed < MaxSpeed ? EngineTorque : 0.f);
-  if (speed > MaxSpeed + settings.overSpeedMargin) wheels.setFootBreakeForce(settings.overSpeedBrake);
-  steerToward({activePointPosition.x, transform().position().y, activePointPosition.z});
+  const lw::vec3 target{activePointPosition.x, transform().position().y, activePointPosition.z};
+  const float limit = offTheNose(target) ? std::min(MaxSpeed, settings.sharpTurnSpeed) : MaxSpeed;
+  wheels.setForce(speed < limit ? EngineTorque : 0.f);
+  if (speed > limit + settings.overSpeedMargin) wheels.setFootBreakeForce(settings.overSpeedBrake);
+  steerToward(target);
   if (highway) activePointPosition = transform().position() + startForward * HighwayLayout::resetDistance;
 }
 
 void CarAISystem::followWaypoints() {
   const lw::vec3 position = transform().position();
   const lw::vec3 target{activePointPosition.x, position.y, activePointPosition.z};
-  if (!waypoint || glm::distance(position, target) >= settings.arrivalDistance) return;
+  const float reach = std::max(settings.arrivalDistance, getSpeedWithoutClamp() / 3.6f * settings.arrivalTime);
+  if (!waypoint || glm::distance(position, target) >= reach) return;
   const WaypointSystem* network = WaypointSystem::instance.get();
   if (!network) return;  // the network left with its scene: keep the last target
   WaypointRef next = waypoint;
@@ -135,6 +143,10 @@ bool CarAISystem::brakeForObstacle() {
   // A car that has stood still for a while drives on whatever its sensor sees, so a jam or a
   // wall beside a tight corner never holds it for good; before that it waits.
   if (standingTime_ >= settings.standstillPatience) return false;
+  // No hit beyond the braking distance at the higher of the speed and its limit can matter,
+  // in this frame or the next few that reuse the cast.
+  rays.range = std::max(std::max(getSpeedWithoutClamp(), MaxSpeed) * settings.brakeTimePerKmh, settings.minBrakeDistance) +
+               settings.sensorMargin;
   const auto& hit = rays.forwardHit();
   if (!hit) return false;
   const float speed = getSpeed();
@@ -146,8 +158,16 @@ bool CarAISystem::brakeForObstacle() {
   return true;
 }
 
+bool CarAISystem::offTheNose(lw::vec3 target) const {
+  const lw::Transform& t = transform();
+  const lw::vec3 local = glm::inverse(t.rotation()) * (target - t.position());
+  const float along = glm::length(lw::vec2(local.x, local.z));
+  return along > 0 && local.z < along * std::cos(settings.sharpTurnBearing * lw::kDeg2Rad);
+}
+
 void CarAISystem::steerToward(lw::vec3 target) {
-  const lw::vec3 local = transform().inverseTransformPoint(target);
+  const lw::Transform& t = transform();
+  const lw::vec3 local = glm::inverse(t.rotation()) * (target - t.position());
   const float distance = glm::length(local);
   if (distance <= 0) return;
   const float desired = local.x / distance * settings.maxSteer;

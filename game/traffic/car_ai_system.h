@@ -6,13 +6,18 @@
 // by motor torque, brake torque and steer angle, like the player's car.
 //
 // Each frame (moving car):
-//   city: when within arrivalDistance of its target, the next point (or chain) becomes the
-//         target and its maxSpeed the car's MaxSpeed;
+//   city: when within arrivalDistance of its target (or 0.4 s of travel at speed), the next
+//         point (or chain) becomes the target and its maxSpeed the car's MaxSpeed;
 //   brake for an obstacle nearer than max(speed x 0.5 s, 1 m): force from 3000 (touching)
 //         down to 1000, no torque; a car standing still for standstillPatience stops looking,
 //         so it is never stuck for good;
-//   torque below MaxSpeed, brake 3000 beyond MaxSpeed + 2 km/h;
-//   steer toward the target: the sine of its bearing x 40 degrees, smoothed;
+//   torque below MaxSpeed, brake 3000 beyond MaxSpeed + 2 km/h; while the target lies more
+//   than 45 degrees off the nose the limit is at most 20 km/h (a car that came too fast into
+//   a turn would otherwise circle the point it missed for good);
+//   steer toward the target: the sine of its bearing x 40 degrees, smoothed at 6/s.
+//   (Reaching points 3 m away and smoothing at 3/s, cars above about 50 km/h weave on points
+//   12 m apart until they leave the road or miss a point and circle it; aiming a little
+//   farther ahead at speed and steering more promptly keeps them in lane up to 70 km/h.)
 //   highway: the target lies resetDistance ahead along the placement direction.
 #include <memory>
 #include <optional>
@@ -38,11 +43,14 @@ enum class TrafficMode { City, Park, HighwayOneWay, HighwayTwoWay };
 inline bool isHighway(TrafficMode mode) { return mode == TrafficMode::HighwayOneWay || mode == TrafficMode::HighwayTwoWay; }
 
 /// The forward sensor: one ray from FM along its forward axis, cast at most every `timeout`
-/// seconds of real time; between casts the last hit is reused.
+/// seconds of real time; between casts the last hit is reused. The ray reaches `range`: the
+/// driver sets it to where a hit could still make it brake, so a ray along a long straight
+/// does not visit every car on it.
 struct AIRays {
   lw::Ref<lw::SceneObject> FL, FM, FR;  // anchors at the front left, middle and right
   float timeout = 0.04f;  // s between casts
   float time = 0;         // s since the last cast
+  float range = lw::kInfiniteDistance;  // m
   std::optional<lw::RaycastHit> cache;  // the last cast's hit; none when it hit nothing
   long long casts = 0;    // rays cast so far (the frame profile reads it)
 
@@ -54,9 +62,10 @@ struct AIRays {
 /// Tunables of the driver, with their units.
 struct AIDriveSettings {
   float citySpeed = 80;            // km/h until the first point's limit is taken
-  float arrivalDistance = 3;       // m on the ground: the target is reached
+  float arrivalDistance = 3;       // m on the ground: the target is reached...
+  float arrivalTime = 0.4f;        // s: ...or this much travel at the current speed away, if farther
   float maxSteer = 40;             // deg at a target straight beside the car
-  float steerRate = 3;             // 1/s, the smoothing of the steer angle
+  float steerRate = 6;             // 1/s, the smoothing of the steer angle
   float raySteerShare = 0.7f;      // of the steer angle the ray anchors turn
   float parkedBrake = 5000;        // N*m on a parked car's front wheels
   float obstacleBrakeMin = 1000;   // N*m for an obstacle at the edge of the braking distance
@@ -65,8 +74,11 @@ struct AIDriveSettings {
   float minBrakeDistance = 1;      // m, the braking distance at a crawl
   float overSpeedMargin = 2;       // km/h over MaxSpeed before the brake comes on
   float overSpeedBrake = 3000;     // N*m
+  float sharpTurnBearing = 45;     // deg off the nose beyond which the target calls for a slow turn
+  float sharpTurnSpeed = 20;       // km/h at most while it does
   float stoppedSpeed = 0.5f;       // km/h below which the car counts as standing
   float standstillPatience = 4;    // s standing before the car stops heeding its sensor
+  float sensorMargin = 5;          // m the ray reaches beyond the farthest braking distance
   float resetGrace = 3;            // s after a highway placement before it may be placed again
   float placedSpeed = 5;           // m/s forward after a highway re-placement
 };
@@ -123,7 +135,11 @@ class CarAISystem : public lw::Behaviour<CarAISystem> {
   void followWaypoints();
   bool brakeForObstacle();
   void steerToward(lw::vec3 target);
+  /// The target lies more than sharpTurnBearing off the car's nose.
+  bool offTheNose(lw::vec3 target) const;
   void standStill();
+  /// Wheel models follow the physics wheels while someone can see the car.
+  void poseWheels();
   bool highwayMode() const { return isHighway(mode); }
   bool twoWay() const { return mode == TrafficMode::HighwayTwoWay; }
   lw::Sequence HighwayController();

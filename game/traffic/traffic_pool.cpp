@@ -32,13 +32,25 @@ BodyHeights heightsOf(const CarData& car, const TrafficCarSettings& s) {
   return {bottom, bottom + (car.bodySize.y - bottom) * s.lowerBodyShare, car.bodySize.y};
 }
 
+/// A copy of a mesh along Y (a cylinder) turned to lie along X, the axle's direction, coarse
+/// stand-in included: the tyre's renderer then sits on the posed wheel model itself.
+std::shared_ptr<lw::Mesh> acrossTheCar(const lw::Mesh& along) {
+  const lw::quat turn = lw::angleAxis(90, lw::kForward);
+  std::vector<vec3> positions;
+  positions.reserve(along.vertices().size());
+  for (const lw::MeshVertex& v : along.vertices()) positions.push_back(turn * v.position);
+  auto mesh = std::make_shared<lw::Mesh>(std::move(positions));
+  if (along.coarse()) mesh->setCoarse(acrossTheCar(*along.coarse()), along.coarseBelowPixels());
+  return mesh;
+}
+
 TrafficLooks looksFor(const CarData& car, const TrafficCarSettings& s) {
   const BodyHeights h = heightsOf(car, s);
   const vec3 size = car.bodySize;
   TrafficLooks looks;
   looks.body = lw::Mesh::box({size.x, h.beltLine - h.bottom, size.z});
   looks.cabin = lw::Mesh::box({size.x * 0.86f, h.top - h.beltLine, size.z * s.cabinLength});
-  looks.tyre = lw::Mesh::cylinder(car.wheel.radius, s.tyreWidth, 10);
+  looks.tyre = acrossTheCar(*lw::Mesh::cylinder(car.wheel.radius, s.tyreWidth, 10));
   looks.paint = lw::Material::make({0.7f, 0.7f, 0.7f, 1}, "TrafficPaint");
   looks.glass = lw::Material::make(s.glass, "TrafficGlass");
   looks.rubber = lw::Material::make(s.tyre, "TrafficTyre");
@@ -63,12 +75,11 @@ void buildWheels(SceneObject& root, const CarData& car, const TrafficCarSettings
     SceneObject& wheel = root.createChild(names[i]);
     wheel.transform().setLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * car.trackWidth, mountY,
                                         (i < 2 ? 0.5f : -0.5f) * car.wheelBase});
-    SceneObject& model = wheel.createChild("Model");  // posed from the physics wheel each frame
-    SceneObject& tyre = meshPart(model, "Tyre", vec3(0), looks.tyre, looks.rubber);
-    tyre.transform().setLocalEulerAngles({0, 0, 90});  // the cylinder's axis across the car
+    meshPart(wheel, "Model", vec3(0), looks.tyre, looks.rubber);  // posed from the physics wheel
     auto& collider = wheel.addComponent<lw::WheelCollider>();
     static_cast<lw::WheelSettings&>(collider) = w;
     collider.forwardFriction = s.forwardTyre;
+    collider.sidewaysFriction = s.sidewaysTyre;
     ai.wheels.all()[i]->wheelCollider = &collider;
   }
   ai.wheels.frontWheels.useMotor = car.frontUseMotor;

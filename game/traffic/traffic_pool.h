@@ -20,6 +20,7 @@ struct TrafficCarSettings {
   // Road tyres: peak grip at 12 % slip, a locked wheel still holds 0.8 of the load, so the
   // obstacle brake (front wheels only) stops a car from 60 km/h within its 30 m of sight.
   lw::WheelFrictionCurve forwardTyre{0.12f, 1.f, 0.5f, 0.8f, 1.f};
+  lw::WheelFrictionCurve sidewaysTyre{0.1f, 1.f, 0.4f, 0.8f, 1.f};
   float highwaySpeedMin = 70;      // km/h, the slowest highway car's limit
   float highwaySpeedMax = 100;     // km/h, the fastest highway car's limit
   float rayHeightShare = 0.45f;    // of the body's height: the forward ray's height

@@ -28,6 +28,7 @@ struct LoopNetwork {
   float spacing = 20;              // m between points on a straight
   float bendStep = 15;             // deg between points in a bend
   float speed = 45, bendSpeed = 20;  // km/h
+  bool everyStraightPointStarts = false;  // else one start point a side
 
   Waypoints build() const {
     Waypoints network("loop");
@@ -43,7 +44,8 @@ struct LoopNetwork {
       const int steps = std::max(1, static_cast<int>(std::round(straight / spacing)));
       for (int k = 0; k < steps; ++k)
         chain->points.emplace_back(bendEnd + (bendStart - bendEnd) * (static_cast<float>(k) / static_cast<float>(steps)),
-                                   k == steps - 1 ? bendSpeed : speed, k == 1);
+                                   k == steps - 1 ? bendSpeed : speed,
+                                   everyStraightPointStarts ? k < steps - 1 : k == 1);
       for (float a = 0; a < 90 - 1e-3f; a += bendStep)
         chain->points.emplace_back(centres[side] + radial(headings[side] - 90 + a) * bendRadius, bendSpeed, false);
       network.addWaypoint(chain);

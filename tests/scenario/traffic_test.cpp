@@ -14,33 +14,68 @@ namespace {
 using test::LoopNetwork;
 using test::TrafficScene;
 
-TEST(CityTraffic, ACarDrivesRoundTheLoopForFiveMinutesWithoutLeavingTheRoad) {
-  const Waypoints loop = LoopNetwork{}.build();
+/// Drives one car round a loop for `seconds` and checks it kept to the road (within
+/// `mostOffTheCentreLine` metres of the centre line) and went round and round.
+void driveTheLoop(const LoopNetwork& shape, double seconds, float mostOffTheCentreLine = 3.1f) {
+  const Waypoints loop = shape.build();
   TrafficScene t(loop, {.poolSize = 1, .spawn = 1});
   ASSERT_EQ(t.cars.size(), 1u);
   CarAISystem& car = *t.cars[0];
   ASSERT_TRUE(car.driving());
-  std::set<int> chains;
+  std::set<int> chains{car.waypoint->id};
   int chainChanges = 0, lastChain = car.waypoint->id;
-  float worstOffRoad = 0, fastest = 0;
-  for (int frame = 0; frame < 5 * 60 * 60; ++frame) {
+  float worstOffRoad = 0, fastest = 0, lowestUp = 1;
+  for (int frame = 0; frame < seconds * 60; ++frame) {
     t.play.frames(1);
     worstOffRoad = std::max(worstOffRoad, test::offCentreLine(loop, car.transform().position()));
     fastest = std::max(fastest, TrafficScene::kmh(car));
+    lowestUp = std::min(lowestUp, car.transform().up().y);
     if (car.waypoint->id != lastChain) {
       ++chainChanges;
       lastChain = car.waypoint->id;
       chains.insert(lastChain);
     }
   }
-  // 5 minutes at 20 to 45 km/h is several laps of the 300 m loop.
-  EXPECT_GE(chainChanges, 4 * 5);
+  // Laps at the loop's limits: every chain, again and again.
+  const double lapSeconds = 4 * (shape.width + shape.length) / 2 / (shape.bendSpeed / 3.6);
+  EXPECT_GE(chainChanges, static_cast<int>(4 * seconds / lapSeconds));
   EXPECT_EQ(chains.size(), 4u);
-  EXPECT_LT(worstOffRoad, 3.1f) << "within the road's two lanes";
-  EXPECT_LT(fastest, 45 + 4.f);
-  EXPECT_GT(fastest, 35.f);
-  EXPECT_LT(car.transform().up().y, 1.01f);
-  EXPECT_GT(car.transform().up().y, 0.95f) << "on its wheels";
+  EXPECT_LT(worstOffRoad, mostOffTheCentreLine) << "m from the centre line: 3.1 is within the road's two lanes";
+  EXPECT_LT(fastest, shape.speed + 4.f);
+  EXPECT_GT(fastest, shape.speed - 10.f);
+  EXPECT_GT(lowestUp, 0.95f) << "on its wheels";
+}
+
+TEST(CityTraffic, ACarDrivesRoundTheLoopForFiveMinutesWithoutLeavingTheRoad) { driveTheLoop(LoopNetwork{}, 5 * 60); }
+
+TEST(CityTraffic, ACarKeepsItsLaneAt70KmhOnPointsTwelveMetresApartAndWhenItComesTooFastIntoABend) {
+  LoopNetwork fast;
+  fast.width = 200;
+  fast.length = 300;
+  fast.spacing = 12;
+  fast.bendStep = 10;
+  fast.speed = 70;
+  {
+    SCOPED_TRACE("long bends at speed");
+    LoopNetwork sweeping = fast;
+    sweeping.bendRadius = 80;
+    sweeping.bendSpeed = 70;
+    driveTheLoop(sweeping, 60);
+  }
+  {
+    SCOPED_TRACE("a tight bend with its limit only 12 m before it");
+    LoopNetwork tight = fast;
+    tight.bendSpeed = 25;
+    driveTheLoop(tight, 60);
+  }
+  {
+    SCOPED_TRACE("a street corner taken at 70 km/h: it misses the corner but comes back to it");
+    LoopNetwork corner = fast;
+    corner.bendSpeed = 25;
+    corner.bendRadius = 6;
+    corner.bendStep = 30;
+    driveTheLoop(corner, 60, 6);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// Cost of city traffic: one headless frame (60 a second) with 25 and with 50 traffic cars
+// driving a large loop of two-lane road, and how much faster than real time a city with
+// 10 traffic cars and the player's car runs. Counters: forward rays cast per car per frame
+// (one every 0.04 s is 0.42 at 60 frames a second), and the frame profile's physics and
+// update phases in milliseconds.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/log.h"
+#include "game/scenes/car_builder.h"
+#include "tests/game/traffic_fixture.h"
+
+namespace {
+
+using laneway::CarAISystem;
+using laneway::test::LoopNetwork;
+using laneway::test::TrafficScene;
+
+laneway::Waypoints bigLoop() {
+  LoopNetwork loop;
+  loop.width = 200;
+  loop.length = 300;
+  loop.spacing = 10;
+  loop.everyStraightPointStarts = true;
+  return loop.build();
+}
+
+long long raysCast(const TrafficScene& t) {
+  long long casts = 0;
+  for (const CarAISystem* car : t.cars) casts += car->rays.casts;
+  return casts;
+}
+
+/// Runs frames as the benchmark's iterations and reports the traffic's counters.
+void runFrames(benchmark::State& state, TrafficScene& t) {
+  const long long castsBefore = raysCast(t);
+  double physics = 0, update = 0;
+  for (auto _ : state) {
+    t.play.frames(1);
+    physics += t.play.engine().profile().physics;
+    update += t.play.engine().profile().update;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  int driving = 0;
+  for (const CarAISystem* car : t.cars) driving += car->driving() && TrafficScene::kmh(*car) > 1;
+  state.counters["rays_per_car_frame"] = static_cast<double>(raysCast(t) - castsBefore) / (frames * t.cars.size());
+  state.counters["physics_ms"] = physics / frames;
+  state.counters["update_ms"] = update / frames;
+  state.counters["moving_cars"] = driving;
+}
+
+void BM_CityTrafficFrame(benchmark::State& state) {
+  lw::Log::setQuiet(true);
+  const int cars = static_cast<int>(state.range(0));
+  TrafficScene t(bigLoop(), {.poolSize = cars, .spawn = cars});
+  t.play.seconds(3);  // under way
+  runFrames(state, t);
+}
+BENCHMARK(BM_CityTrafficFrame)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_CityWithPlayerRealTime(benchmark::State& state) {
+  lw::Log::setQuiet(true);
+  TrafficScene t(bigLoop(), {.poolSize = 10, .spawn = 10}, [](lw::Scene& s) {
+    laneway::CarBuildOptions options;
+    options.cameras = false;
+    auto& player = laneway::buildCar(s, laneway::CarData{}, options);
+    player.transform().setPosition({-30, 0.3f, 50});
+  });
+  t.play.seconds(3);
+  runFrames(state, t);
+  // Simulated seconds per second of the machine's time.
+  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CityWithPlayerRealTime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
