@@ -116,6 +116,15 @@ void CarMovement::update() {
     return;
   }
   drive();
+  rightIfStuck();
+}
+
+void CarMovement::rightIfStuck() {
+  if (!carRb) return;
+  bool driven = false;
+  for (const Wheel* w : wheels.all())
+    if (const auto* c = w->wheelCollider.get()) driven = driven || c->motorTorque != 0;
+  if (righting.update(*carRb, wheels, driven, lw::Time::deltaTime()) && hooks.righted) hooks.righted(*this);
 }
 
 void CarMovement::drive() {

@@ -2,7 +2,7 @@
 // The driving model of a car: each frame it turns the pedal and steering input into motor
 // torque, brakes and steer angle on the four physics wheels, runs the gearbox, derives the
 // speed in km/h and feeds the gauges and the engine pitch. The player car registers itself
-// as playerCar. Damage, the wreck flow, close overtakes and skid marks live elsewhere and
+// as playerCar. A car on its side or stuck is put back on its wheels (CarRighting). Damage, the wreck flow, close overtakes and skid marks live elsewhere and
 // plug in through `hooks`; with no hook set they simply do not happen.
 #include <functional>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "game/vehicle/car_config.h"
 #include "game/vehicle/car_dynamics.h"
 #include "game/vehicle/car_lights.h"
+#include "game/vehicle/car_righting.h"
 #include "game/vehicle/car_sounds.h"
 #include "game/vehicle/needle_gauge.h"
 #include "game/vehicle/wheels.h"
@@ -42,6 +43,7 @@ struct CarMovementHooks {
   std::function<void(CarMovement&, int wheelIndex)> startSkidMarks;  // 0..3 in wheel order
   std::function<bool()> handbrakeButton;             // the on-screen handbrake is held
   std::function<RoadMode()> roadMode;                // the running mode's road; empty: the city
+  std::function<void(CarMovement&)> righted;         // the car was put back on its wheels
 };
 
 struct CarMovementSettings {
@@ -65,6 +67,7 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   CarLights lights;
   Wheels wheels;
   CarSounds carSounds;
+  CarRighting righting;
   CarInteriorRpmMeter interiorRpmMeter;
   CarInteriorSpeedMeter interiorSpeedMeter;
   GameMode gameMode = GameMode::GamePlay;
@@ -99,6 +102,7 @@ class CarMovement : public lw::Behaviour<CarMovement> {
 
  private:
   void drive();
+  void rightIfStuck();
   void selectGear(float pedal, const DriverInputState& keys);
   float mapPedal(float pedal);
   void brake();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/prefs.h"
+#include "game/garage/car_properties.h"
 #include "tests/game/car_movement_fixture.h"
 
 namespace laneway::test {
@@ -26,6 +28,15 @@ struct DrivingMeasureSettings {
   float rampStart = 150;             // m ahead of the start
   float uprightCos = 0.9f;           // the car's up axis within about 25 deg of the world's
 };
+
+/// Fits the record `id` of a kind ("brake", "engine", ...) as the car's stored selection,
+/// before the car applies its parts.
+inline DrivingScene::Configure fitting(const char* kind, std::string id) {
+  return [kind, id](lw::Scene&, CarMovement& car) {
+    const auto* parts = car.sceneObject().getComponent<CarProperties>();
+    lw::Prefs::current().setString(parts->carId + kind, id);
+  };
+}
 
 /// Heading in degrees about the up axis (0 along +z, growing to the right).
 inline float headingDegrees(const lw::Transform& t) {
@@ -58,9 +69,10 @@ struct BrakeStop {
 
 /// Brakes with the foot brake from `fromKmh`: `fullPedal` puts the pedal down at once (the
 /// usual measure), otherwise it travels as the player's key moves it.
-inline BrakeStop brakeStop(const CarData& car, bool fullPedal, const DrivingMeasureSettings& s = {}) {
+inline BrakeStop brakeStop(const CarData& car, bool fullPedal, const DrivingScene::Configure& configure = {},
+                           const DrivingMeasureSettings& s = {}) {
   BrakeStop stop;
-  DrivingScene d(car);
+  DrivingScene d(car, 0, 0.05f, GameMode::GamePlay, configure);
   d.play.seconds(0.5);
   if (secondsTo(d, s.brakeFromKmh, s.sprintSeconds) < 0) return stop;
   d.pedals().SetValue(-1);
@@ -75,8 +87,9 @@ inline BrakeStop brakeStop(const CarData& car, bool fullPedal, const DrivingMeas
 }
 
 /// Seconds from rest to 100 km/h at full throttle (-1: not within the limit).
-inline double zeroTo100(const CarData& car, const DrivingMeasureSettings& s = {}) {
-  DrivingScene d(car);
+inline double zeroTo100(const CarData& car, const DrivingScene::Configure& configure = {},
+                        const DrivingMeasureSettings& s = {}) {
+  DrivingScene d(car, 0, 0.05f, GameMode::GamePlay, configure);
   d.play.seconds(0.5);
   return secondsTo(d, s.sprintToKmh, s.sprintSeconds);
 }

@@ -76,3 +76,33 @@ TEST_F(TestDrive, TheCameraButtonSwitchesToTheNextCamera) {
 
 }  // namespace
 }  // namespace laneway
+
+namespace laneway {
+namespace {
+
+/// The Pico hung on the top edge of the test drive's ramp, front wheels in the air and
+/// throttle held: it goes nowhere, so it is put back where it last stood on level road, and
+/// drives off from there.
+TEST_F(TestDrive, ACarHungOnTheRampEdgeIsPutBackAndDrivesOff) {
+  lw::SceneObject* ramp = play.find("Ramp");
+  ASSERT_NE(ramp, nullptr);
+  int righted = 0;
+  car().hooks.righted = [&](CarMovement&) { ++righted; };
+  const lw::vec3 stood = car().transform().position();
+  // The ramp's higher end, where the slab's top face meets its end face.
+  const lw::Transform& r = ramp->transform();
+  const lw::vec3 ends[] = {r.position() + r.rotation() * lw::vec3(0, 0.2f, 6), r.position() + r.rotation() * lw::vec3(0, 0.2f, -6)};
+  const lw::vec3 edge = ends[0].y > ends[1].y ? ends[0] : ends[1];
+  const lw::vec3 outwards = glm::normalize(lw::vec3(edge.x - r.position().x, 0, edge.z - r.position().z));
+  car().transform().setPosition(edge + lw::vec3(0, 0.05f, 0) + outwards * 0.4f);
+  car().transform().setRotation(lw::angleAxis(std::atan2(outwards.x, outwards.z) * lw::kRad2Deg, lw::kUp));
+  play.holdKey(lw::Key::UpArrow);
+  ASSERT_TRUE(play.runUntil([&] { return righted > 0; }, 8));
+  EXPECT_LT(glm::distance(car().transform().position(), stood), 1.f);
+  play.seconds(2);
+  EXPECT_GT(speed(), 10.f) << "drives off";
+  EXPECT_EQ(righted, 1);
+}
+
+}  // namespace
+}  // namespace laneway

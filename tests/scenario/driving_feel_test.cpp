@@ -1,0 +1,126 @@
+// How every stock car drives, built by the game's builder on its stock parts: the goals of
+// the driving table (bench_driving_feel prints the figures) checked as behaviour, with margins.
+#include <gtest/gtest.h>
+
+#include "tests/game/driving_measures.h"
+
+namespace laneway {
+namespace {
+
+using namespace test;
+
+constexpr float kMostBrakingMetres = 45;  // 100 -> 0 km/h with the stock brake
+
+TEST(DrivingFeel, EveryBrakeStopsFromAHundredWithoutLockingAndEachUpgradeStopsShorter) {
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    float previous = 1e9f;
+    for (const Brake& brake : car.parts.brakeList) {
+      SCOPED_TRACE(brake.id);
+      const BrakeStop stop = brakeStop(car, true, fitting(Brake::kKind, brake.id));
+      ASSERT_GT(stop.metres, 0) << "never stopped";
+      EXPECT_LT(stop.metres, previous);
+      EXPECT_GT(stop.slowestWheelSlip, DrivingMeasureSettings{}.lockedSlip) << "a wheel locked";
+      if (&brake == &car.parts.brakeList.front()) {
+        EXPECT_LE(stop.metres, kMostBrakingMetres + 1);
+      }
+      previous = stop.metres;
+    }
+  }
+}
+
+TEST(DrivingFeel, EveryCarPullsToAHundredInFourToTwelveSecondsAndTheTopEngineIsQuicker) {
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    const double stock = zeroTo100(car);
+    EXPECT_GE(stock, 4.0);
+    EXPECT_LE(stock, 12.5);
+    const double upgraded = zeroTo100(car, fitting(Engine::kKind, car.parts.engineList.back().id));
+    EXPECT_GT(upgraded, 0.0);
+    EXPECT_LT(upgraded, stock - 0.3);
+  }
+}
+
+/// Hitting the top speed at full acceleration would take 0.8 times as long from half the top
+/// speed to 90% of it as from rest to half; drag and the engine's power make it take longer.
+TEST(DrivingFeel, TheTopSpeedIsApproachedNotHit) {
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    DrivingScene d(car);
+    d.play.seconds(0.5);
+    const float top = stockTopSpeed(car);
+    const double toHalf = secondsTo(d, 0.5f * top, 60);
+    const double onToNinety = secondsTo(d, 0.9f * top, 90);
+    ASSERT_GT(toHalf, 0);
+    ASSERT_GT(onToNinety, 0);
+    EXPECT_GT(onToNinety, 1.2 * toHalf);
+    d.play.seconds(20);
+    EXPECT_LE(d.car->getSpeed(), top + 0.5f);
+  }
+}
+
+TEST(DrivingFeel, TheHandbrakeInAHalfLockTurnSwingsTheTailOut) {
+  constexpr float kLeastSlipDegrees = 20;
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    const TurnResult with = handbrakeTurn(car, true);
+    const TurnResult without = handbrakeTurn(car, false);
+    EXPECT_GE(with.largestSlip, kLeastSlipDegrees);
+    EXPECT_GT(with.headingChange, without.headingChange + 5);
+    EXPECT_LT(without.largestSlip, kLeastSlipDegrees) << "the turn alone holds";
+  }
+}
+
+TEST(DrivingFeel, OneSideOverAKerbHighRampAtSeventyStaysUpright) {
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    const RampResult ramp = oneSideOverARamp(car);
+    EXPECT_GT(ramp.entryKmh, 60.f);
+    EXPECT_TRUE(ramp.upright);
+    EXPECT_LT(ramp.largestRoll, 35.f);
+  }
+}
+
+TEST(CarRighting, ACarOnItsRoofIsPutBackUprightWhereItLastStoodWell) {
+  DrivingScene d;
+  int righted = 0;
+  d.car->hooks.righted = [&](CarMovement&) { ++righted; };
+  d.play.seconds(1);
+  const lw::vec3 stood = d.carTransform().position();
+  // Thrown onto its roof a few metres away.
+  d.carTransform().setPosition(stood + lw::vec3(3, 1.5f, 2));
+  d.carTransform().setRotation(lw::angleAxis(180, lw::kForward));
+  d.play.seconds(1.5);
+  EXPECT_EQ(righted, 0) << "not before it has lain there a while";
+  EXPECT_LT(glm::dot(d.carTransform().up(), lw::kUp), 0.f);
+  ASSERT_TRUE(d.driveUntil([&] { return righted > 0; }, 3));
+  d.play.seconds(1);
+  EXPECT_EQ(righted, 1);
+  EXPECT_GT(glm::dot(d.carTransform().up(), lw::kUp), 0.99f);
+  EXPECT_LT(glm::distance(d.carTransform().position(), stood), 0.3f);
+  for (int w = 0; w < 4; ++w) EXPECT_TRUE(d.wheelAt(w).isGrounded()) << w;
+}
+
+TEST(CarRighting, ACarDrivenButGoingNowhereIsPutBackAndDrivesOn) {
+  DrivingScene d;
+  int righted = 0;
+  d.car->hooks.righted = [&](CarMovement&) { ++righted; };
+  d.play.seconds(1);
+  const lw::vec3 stood = d.carTransform().position();
+  // Lifted onto a block with its wheels in the air, throttle held: the wheels spin, the car
+  // goes nowhere.
+  auto& block = d.play.world().createObject("Block");
+  block.transform().setPosition(stood + lw::vec3(0, 0.4f, 20));
+  block.addComponent<lw::BoxCollider>().setSize({0.6f, 0.8f, 0.6f});
+  d.carTransform().setPosition(stood + lw::vec3(0, 0.95f, 20));
+  d.pedals().SetValue(1);
+  d.play.seconds(3);
+  EXPECT_EQ(righted, 0);
+  ASSERT_TRUE(d.driveUntil([&] { return righted > 0; }, 3));
+  EXPECT_LT(glm::distance(d.carTransform().position(), stood), 1.f) << "back where it last stood on its wheels";
+  d.play.seconds(2);
+  EXPECT_GT(d.forwardSpeed(), 2.f) << "and it drives on";
+}
+
+}  // namespace
+}  // namespace laneway
