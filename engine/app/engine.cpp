@@ -72,6 +72,7 @@ EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
 void Engine::frame() {
   auto start = Clock::now(), mark = start;
   platform_->pollEvents();
+  if (Time::takeCloseRequest() && !world_->notifyCloseRequest()) Time::quit();
   Time::beginFrame(platform_->frameSeconds(), platform_->now());
   if (Time::applicationFocused() != focused_) {
     focused_ = Time::applicationFocused();

@@ -113,6 +113,9 @@ class Component : public Object {
   virtual void onBecameVisible() {}
   virtual void onBecameInvisible() {}
   virtual void onApplicationFocus(bool /*focused*/) {}
+  /// The window is being closed: true when this component answers (it asks the player), so
+  /// the application does not quit yet. The first component that answers ends the round.
+  virtual bool onApplicationCloseRequest() { return false; }
   virtual void onDestroy() {}
 
  private:

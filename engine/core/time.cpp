@@ -1,6 +1,7 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lw {
 namespace {
@@ -10,7 +11,7 @@ struct TimeState {
   double time = 0, unscaledTime = 0, realtime = 0;
   long long frame = 0;
   int targetFps = -1;
-  bool focused = true, quit = false, inFixedStep = false;
+  bool focused = true, quit = false, closeAsked = false, inFixedStep = false;
 };
 TimeState& S() {
   static TimeState s;
@@ -33,6 +34,8 @@ bool Time::applicationFocused() { return S().focused; }
 void Time::setApplicationFocused(bool f) { S().focused = f; }
 void Time::quit() { S().quit = true; }
 bool Time::quitRequested() { return S().quit; }
+void Time::requestClose() { S().closeAsked = true; }
+bool Time::takeCloseRequest() { return std::exchange(S().closeAsked, false); }
 const TimeSettings& Time::settings() { return S().settings; }
 void Time::setInFixedStep(bool inStep) { S().inFixedStep = inStep; }
 

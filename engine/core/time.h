@@ -27,6 +27,11 @@ class Time {
   static void setApplicationFocused(bool focused);
   static void quit();  // asks the main loop to end after this frame
   static bool quitRequested();
+  /// The window was closed: the frame asks the components (onApplicationCloseRequest) and
+  /// quits when none of them takes the request.
+  static void requestClose();
+  /// Engine side: true once for each request.
+  static bool takeCloseRequest();
 
   /// Engine side: start a new frame with the unscaled seconds since the previous one and the
   /// platform clock now.

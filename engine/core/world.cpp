@@ -380,6 +380,15 @@ void World::lateUpdate() {
   forEachUpdating(UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.lateUpdate(); });
 }
 
+bool World::notifyCloseRequest() {
+  for (auto& group : groups_) {
+    const std::size_t n = group.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (Component* c = group[i]; c && c->isActiveAndEnabled() && c->onApplicationCloseRequest()) return true;
+  }
+  return false;
+}
+
 void World::notifyFocus(bool focused) {
   for (auto& group : groups_) {
     const std::size_t n = group.size();

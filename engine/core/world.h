@@ -202,6 +202,8 @@ class World {
   void flushDestroyed();
   void advanceLoading();
   void notifyFocus(bool focused);
+  /// True when a component took the request to close the window.
+  bool notifyCloseRequest();
 
   std::size_t componentCount() const;
 

@@ -142,7 +142,8 @@ void UiRenderer::drawSlider(const Slider& slider, const Rect& local, const mat4&
   float trackInset = h * 0.3f;
   localQuad(toScreen, {mn.x, mn.y + trackInset}, {mx.x, mx.y - trackInset}, {0, 0}, {1, 1}, style_.sliderTrack, 0);
   localQuad(toScreen, {mn.x, mn.y + trackInset}, {x, mx.y - trackInset}, {0, 0}, {1, 1}, style_.sliderFill, 0);
-  localQuad(toScreen, {x - handleW * 0.5f, mn.y}, {x + handleW * 0.5f, mx.y}, {0, 0}, {1, 1}, style_.sliderHandle, 0);
+  if (slider.showHandle)
+    localQuad(toScreen, {x - handleW * 0.5f, mn.y}, {x + handleW * 0.5f, mx.y}, {0, 0}, {1, 1}, style_.sliderHandle, 0);
 }
 
 void UiRenderer::drawToggle(const Toggle& toggle, const Rect& local, const mat4& toScreen) {

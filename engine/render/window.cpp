@@ -83,7 +83,7 @@ void Window::setFullscreen(bool on) {
 
 void Window::handle(const SDL_Event& e) {
   if (e.type == SDL_QUIT) {
-    Time::quit();
+    Time::requestClose();
   } else if (e.type == SDL_WINDOWEVENT) {
     switch (e.window.event) {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -97,7 +97,7 @@ void Window::handle(const SDL_Event& e) {
         if (!offscreen_) refreshSize();
         break;
       case SDL_WINDOWEVENT_CLOSE:
-        Time::quit();
+        Time::requestClose();
         break;
       default:
         break;

@@ -85,6 +85,7 @@ class Slider : public Behaviour<Slider>, public PointerHandler, public Selectabl
  public:
   float minValue = 0, maxValue = 1;
   bool wholeNumbers = false;
+  bool showHandle = true;  // off for a progress bar
   bool interactable = true;
   Event<float> onValueChanged;
   float value() const { return value_; }

@@ -29,7 +29,7 @@ struct Theme {
   Color text{0.96f, 0.97f, 1, 1};
   Color mutedText{0.72f, 0.76f, 0.84f, 1};
   Color accent{1.0f, 0.74f, 0.16f, 1};  // money, rewards, marks
-  Color panel{0.09f, 0.11f, 0.16f, 0.94f};
+  Color panel{0.09f, 0.11f, 0.16f, 1};
   Color panelInset{0.16f, 0.19f, 0.26f, 1};
   Color scrim{0, 0, 0, 0.55f};  // behind a modal
   Color focusRing{1.0f, 0.85f, 0.3f, 1};

@@ -8,6 +8,7 @@
 #include "game/screens/ads.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
+#include "game/screens/menu_ui.h"
 #include "game/screens/screen_kit.h"
 #include "game/vehicle/car_movement.h"
 
@@ -48,6 +49,12 @@ void GamePlayUIController::onApplicationFocus(bool focused) {
   lw::UiScreen* top = stack ? stack->top() : nullptr;
   if (top && top->modal) return;
   PauseEvent();
+}
+
+bool GamePlayUIController::onApplicationCloseRequest() {
+  if (!paused()) PauseEvent();
+  askToQuit();
+  return true;
 }
 
 void GamePlayUIController::PauseEvent() {

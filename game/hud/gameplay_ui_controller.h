@@ -23,6 +23,8 @@ class GamePlayUIController : public lw::Behaviour<GamePlayUIController> {
   void awake() override;
   void onDestroy() override;
   void onApplicationFocus(bool focused) override;
+  /// Closing the window pauses the run first, then asks the game-closing question.
+  bool onApplicationCloseRequest() override;
   void onCloned(const lw::CloneMap& map) override;
 
   void PauseEvent();

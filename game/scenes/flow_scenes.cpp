@@ -20,6 +20,7 @@ namespace {
 
 struct ShowroomSettings {
   float floorSize = 60;                         // m a side
+  float slabThickness = 0.4f;                   // m, the floor's collider
   lw::vec4 floor{0.22f, 0.24f, 0.28f, 1};
   lw::vec4 sky{0.13f, 0.16f, 0.22f, 1};
   lw::vec3 cameraPosition{-2.2f, 1.6f, -5.6f};  // m, looking at the car from its front left
@@ -42,9 +43,12 @@ void buildShowroom(lw::Scene& s) {
   sun.addComponent<lw::Light>();
   lw::SceneObject& floor = s.createObject("ShowroomFloor");
   floor.addComponent<lw::MeshRenderer>(lw::Mesh::plane(lw::vec2(look.floorSize), 4), lw::Material::make(look.floor));
+  lw::SceneObject& slab = floor.createChild("FloorSlab");  // the car stands on it
+  slab.transform().setLocalPosition({0, -look.slabThickness * 0.5f, 0});
+  slab.addComponent<lw::BoxCollider>().setSize({look.floorSize, look.slabThickness, look.floorSize});
   lw::SceneObject& camera = s.createObject("ShowroomCamera");
   camera.transform().setPosition(look.cameraPosition);
-  camera.transform().lookAt(look.cameraTarget);
+  camera.transform().setRotation(lw::lookRotation(glm::normalize(look.cameraTarget - look.cameraPosition)));
   camera.addComponent<lw::Camera>().backgroundColor = look.sky;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/core/format.h"
 #include "engine/ui/widgets.h"
@@ -15,6 +16,11 @@ const lw::Color kMarkOn{1, 1, 1, 1}, kMarkOff{1, 1, 1, 0};
 
 void mark(const lw::Ref<lw::Image>& image, bool on) {
   if (image) image->color = on ? kMarkOn : kMarkOff;
+}
+
+/// A completion mark is a badge object: hidden or shown whole, its caption with it.
+void showMark(const lw::Ref<lw::Image>& badge, bool on) {
+  if (badge) badge->sceneObject().setActive(on);
 }
 
 void write(const lw::Ref<lw::Text>& label, const std::string& text) {
@@ -40,11 +46,11 @@ void LevelPanel::refresh() {
   LevelManager::instance->UpdateActiveLevel();
   Level* l = level();
   if (!l) return;
-  for (auto* image : {&driftCorrect, &parkCorrect, &checkpointCorrect, &highwayCorrect}) mark(*image, false);
-  mark(checkpointCorrect, l->checkpoint.status() == LevelStatus::Completed);
-  mark(highwayCorrect, l->highway.status() == LevelStatus::Completed);
-  mark(parkCorrect, l->park.status() == LevelStatus::Completed);
-  mark(driftCorrect, l->drift.status() == LevelStatus::Completed);
+  for (auto* image : {&driftCorrect, &parkCorrect, &checkpointCorrect, &highwayCorrect}) showMark(*image, false);
+  showMark(checkpointCorrect, l->checkpoint.status() == LevelStatus::Completed);
+  showMark(highwayCorrect, l->highway.status() == LevelStatus::Completed);
+  showMark(parkCorrect, l->park.status() == LevelStatus::Completed);
+  showMark(driftCorrect, l->drift.status() == LevelStatus::Completed);
   if (trafficDensity) trafficDensity->setValueWithoutNotify(float(l->freeRideTrafficDensity * 2));
   write(trafficDensityText, percentText(trafficDensity ? int(trafficDensity->value()) : l->freeRideTrafficDensity * 2));
   showEarning(l->freeRideEarningMoney);
@@ -118,15 +124,18 @@ namespace {
 
 struct LevelPanelLook {
   float maxCardWidth = 420;   // reference pixels
-  float cardHeight = 560;
-  float rowHeight = 46;
+  float cardHeight = 610;
+  float rowHeight = 44;
   float titleHeight = 64;
   float markHeight = 40;
   float freeRideHeight = 200;
   float headerHeight = 100;
   lw::vec2 closeSize{220, 80};
-  lw::vec2 freeButtonSize{300, 90};
+  lw::vec2 freeButtonSize{270, 90};
+  float earningWidth = 340;
+  float cardTitleSize = 38;  // reference pixels: two-word mode names fit on one line
   float sliderWidth = 420;
+  float checkSize = 44, checkInset = 20;  // the earning switch's box
 };
 
 using Method = void (LevelPanel::*)();
@@ -156,7 +165,8 @@ Card modeCard(lw::SceneObject& grid, const char* name, const char* titleKey, con
   lw::ui::box(card, th.panelInset);
   lw::ui::column(card, th.spacing / 3, lw::Padding::all(th.panelPadding / 2));
   keyLabel(lw::ui::item(card, "Title", {0, look.titleHeight}), "Text", titleKey, TextTransform::UpperCase,
-           lw::TextRole::Heading);
+           lw::TextRole::Heading)
+      .fontSize = look.cardTitleSize;
   lw::SceneObject& markRow = lw::ui::item(card, "Mark", {0, look.markHeight});
   lw::SceneObject& badge = lw::ui::placed(markRow, "Badge", {0.5f, 0.5f}, {240, look.markHeight});
   auto& badgeImage = lw::ui::box(badge, th.positive.normal);
@@ -231,14 +241,23 @@ void buildFreeRides(lw::SceneObject& body, LevelPanel& panel, const LevelPanelLo
   onClick(keyButton(lw::ui::item(row, "FreeRide", look.freeButtonSize), "CITY", lw::ButtonKind::Secondary), panel,
           &LevelPanel::FreeRideEvent);
 
-  // The earning switch: one button showing the "on" or the "off" picture.
-  lw::SceneObject& earning = lw::ui::item(row, "EarningMoney", {look.freeButtonSize.y, look.freeButtonSize.y});
-  lw::Button& earnButton = lw::ui::button(earning, "$", lw::ButtonKind::Secondary);
-  lw::SceneObject& on = lw::ui::fill(earning, "On", lw::Padding::all(12));
-  panel.earningMoneyOpen = &lw::ui::box(on, th.positive.normal);
-  lw::ui::label(on, "Label", "$", lw::TextRole::Button);
-  lw::SceneObject& off = lw::ui::fill(earning, "Off", lw::Padding::all(12));
-  panel.earningMoneyClose = &lw::ui::box(off, th.secondary.disabled);
+  // The earning switch: a check box (a filled box when on, an outline when off) and a caption.
+  lw::SceneObject& earning = lw::ui::item(row, "EarningMoney", {look.earningWidth, look.freeButtonSize.y});
+  lw::Button& earnButton = keyButton(earning, "EARN_MONEY", lw::ButtonKind::Secondary);
+  if (lw::Text* caption = lw::ui::buttonLabel(earnButton)) {
+    auto* rt = caption->getComponent<lw::RectTransform>();
+    rt->anchoredPosition.x = look.checkSize + look.checkInset;
+    rt->sizeDelta.x = -(look.checkSize + look.checkInset * 2);
+  }
+  for (auto [name, sprite, target] : {std::tuple{"On", lw::roundedBoxSprite(), &panel.earningMoneyOpen},
+                                      std::tuple{"Off", lw::roundedOutlineSprite(), &panel.earningMoneyClose}}) {
+    lw::SceneObject& o = lw::ui::placed(earning, name, {0, 0.5f}, lw::vec2(look.checkSize), {look.checkInset, 0});
+    auto& img = o.addComponent<lw::Image>();
+    img.sprite = sprite;
+    img.type = lw::ImageType::Sliced;
+    img.raycastTarget = false;
+    *target = &img;
+  }
   earnButton.onClick.add([p = lw::Ref<LevelPanel>(&panel)] {
     if (p && LevelManager::instance) p->FreeRideEarningMoney(!LevelManager::instance->activeLevel->freeRideEarningMoney);
   });
@@ -266,7 +285,7 @@ LevelPanel& buildLevelPanel(lw::SceneObject& canvas) {
   screen.back = [r = lw::Ref<lw::SceneObject>(&root)] {
     if (r) r->setActive(false);
   };
-  root.addComponent<lw::Image>().color = {0.04f, 0.05f, 0.08f, 0.92f};
+  root.addComponent<lw::Image>().color = {0.04f, 0.05f, 0.08f, 1};
   lw::SceneObject& body = lw::ui::fill(root, "Body");
   lw::ui::column(body, th.spacing, lw::Padding::all(th.panelPadding));
   lw::SceneObject& header = lw::ui::item(body, "Header", {0, look.headerHeight});

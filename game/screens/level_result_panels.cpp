@@ -27,6 +27,11 @@ void setActive(const lw::Ref<lw::SceneObject>& o, bool active) {
   if (o) o->setActive(active);
 }
 
+/// The icon's row takes room only when there is a picture to show.
+void showIconRow(const lw::Ref<lw::Image>& icon) {
+  if (icon && icon->sceneObject().parent()) icon->sceneObject().parent()->setActive(icon->sprite != nullptr);
+}
+
 }  // namespace
 
 void mutePlayerCar() {
@@ -65,6 +70,7 @@ lw::Sequence LevelCompleted::Init(std::string mode, int rewardAmount, lw::Sprite
   if (title) title->setText(mode);
   lw::Log::line(mode);
   if (ico && icon) icon->sprite = ico;
+  showIconRow(icon);
   setActive(skip, true);
   setActive(panel, true);
   co_await waitAnimation();
@@ -113,6 +119,7 @@ void LevelFailed::Init(const std::string& failure, const std::string& mode, lw::
   if (title) title->setText(mode);
   if (panelTitle) panelTitle->setText(failure);
   if (icon && ico) icon->sprite = std::move(ico);
+  showIconRow(icon);
   setActive(panel, true);
   Advertising::ShowInterstitial();
 }
@@ -150,7 +157,9 @@ lw::Image& resultIcon(lw::SceneObject& box) {
   const ResultLook look;
   lw::SceneObject& holder = lw::ui::item(box, "IconRow", {0, look.iconSize.y});
   lw::SceneObject& o = lw::ui::placed(holder, "Icon", {0.5f, 0.5f}, look.iconSize);
-  auto& img = lw::ui::box(o, lw::theme().accent);
+  auto& img = o.addComponent<lw::Image>();
+  img.preserveAspect = true;
+  img.raycastTarget = false;
   return img;
 }
 

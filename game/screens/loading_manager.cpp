@@ -136,6 +136,7 @@ LoadingManager& buildLoader(lw::Scene& scene, const std::string& startScene) {
   lw::SceneObject& bar = lw::ui::placed(canvas, "Progress", {0.5f, 0}, look.barSize, {0, look.barFromBottom});
   auto& slider = lw::ui::slider(bar, 0, 1, false);
   slider.interactable = false;
+  slider.showHandle = false;
   lw::SceneObject& percent = lw::ui::placed(canvas, "Percent", {0.5f, 0}, {300, 60}, {0, look.barFromBottom + 60});
   auto& percentText = lw::ui::text(percent, "0%", lw::TextRole::Heading);
 

@@ -43,6 +43,11 @@ void MenuUI::listen() {
 
 void MenuUI::start() { UpdateUI(); }
 
+bool MenuUI::onApplicationCloseRequest() {
+  askToQuit();
+  return true;
+}
+
 void MenuUI::onDestroy() {
   if (instance.get() == this) {
     PlayerPrefsManager::hooks().moneyChanged = nullptr;

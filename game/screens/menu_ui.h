@@ -29,6 +29,8 @@ class MenuUI : public lw::Behaviour<MenuUI> {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  /// Closing the window asks the game-closing question.
+  bool onApplicationCloseRequest() override;
 
   /// Writes the money line (and the level line).
   void UpdateUI();

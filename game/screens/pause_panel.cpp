@@ -7,6 +7,8 @@ namespace laneway {
 namespace {
 struct PauseLook {
   lw::vec2 pauseSize{150, 90};    // reference pixels
+  lw::vec2 barSize{12, 40};
+  float barGap = 12;              // from the centre to each bar
   lw::vec2 hudOffset{40, -40};    // from the top-left corner
   lw::vec2 panelSize{640, 560};
   float buttonHeight = 96;
@@ -22,7 +24,13 @@ RunHud buildRunHud(lw::Scene& scene) {
   auto& hudScreen = hud.gamePlayPanel->addComponent<lw::UiScreen>();
   hudScreen.navigable = false;  // the arrows and Space drive the car
   lw::SceneObject& pause = lw::ui::placed(*hud.gamePlayPanel, "Pause", {0, 1}, look.pauseSize, look.hudOffset);
-  hud.pause = &lw::ui::button(pause, "II", lw::ButtonKind::Secondary);
+  hud.pause = &lw::ui::button(pause, "", lw::ButtonKind::Secondary);
+  for (float side : {-1.f, 1.f}) {  // the pause sign: two upright bars
+    lw::SceneObject& bar = lw::ui::placed(pause, "Bar", {0.5f, 0.5f}, look.barSize, {side * look.barGap, 0});
+    auto& img = bar.addComponent<lw::Image>();
+    img.color = th.text;
+    img.raycastTarget = false;
+  }
 
   hud.pausePanel = &lw::ui::fill(*hud.canvas, "PausePanel");
   lw::ui::modalRoot(*hud.pausePanel);

@@ -158,6 +158,7 @@ RebirthPanel& buildRebirthPanel(lw::SceneObject& canvas) {
   panel.counterText->color = th.accent;
   panel.counter = &lw::ui::slider(lw::ui::item(box, "Bar", look.barSize), 0, 1, false);
   panel.counter->interactable = false;
+  panel.counter->showHandle = false;
   lw::SceneObject& row = lw::ui::item(box, "Buttons", {0, look.buttonSize.y});
   lw::ui::row(row, 0).stretchAcross = false;
   lw::SceneObject& button = lw::ui::item(row, "Continue", look.buttonSize);

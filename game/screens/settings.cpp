@@ -96,10 +96,10 @@ void SettingsPanel::UpdateUI() {
 namespace {
 
 struct SettingsLook {
-  lw::vec2 panelSize{1240, 860};  // reference pixels
+  lw::vec2 panelSize{1400, 880};  // reference pixels
   float rowHeight = 96;
   float captionWidth = 320;
-  lw::vec2 choiceSize{250, 84};
+  lw::vec2 choiceSize{300, 84};
   float markHeight = 8;
   lw::vec2 sliderSize{520, 48};
 };

@@ -96,6 +96,51 @@ TEST_F(Flow, EachDialogButtonRunsItsOwnCallbackOnceAndCloses) {
   EXPECT_EQ(play.label("Dialog/Description"), "Do you want to quit the game?");
 }
 
+TEST_F(Flow, LosingFocusPausesARunningRunAndThePauseStaysUntilResume) {
+  start();
+  LevelManager::instance->StartLevelMode(LevelType::FreeRide);
+  ASSERT_TRUE(reach(kRunScene));
+  play.input([] { lw::Time::setApplicationFocused(false); });
+  play.seconds(0.2);
+  EXPECT_TRUE(play.active("PausePanel"));
+  EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  play.input([] { lw::Time::setApplicationFocused(true); });
+  play.seconds(0.5);
+  EXPECT_TRUE(play.active("PausePanel")) << "the pause waits for the player";
+  ASSERT_TRUE(play.press("PausePanel/Resume"));
+  EXPECT_EQ(lw::Time::timeScale(), 1.f);
+  EXPECT_TRUE(play.active("HudBar/Pause"));
+
+  // With a panel open, losing focus changes nothing.
+  RebirthPanel::instance->Show("REPAIR", [](bool) {});
+  play.seconds(0.5);
+  play.input([] { lw::Time::setApplicationFocused(false); });
+  play.seconds(0.2);
+  EXPECT_FALSE(play.active("PausePanel"));
+  play.input([] { lw::Time::setApplicationFocused(true); });
+  play.frames(1);
+}
+
+TEST_F(Flow, ClosingTheWindowAsksFirstAndPausesARunBeforeAsking) {
+  start();
+  play.input([] { lw::Time::requestClose(); });
+  play.frames(1);
+  EXPECT_FALSE(lw::Time::quitRequested());
+  EXPECT_EQ(play.label("Dialog/Description"), "Do you want to quit the game?");
+  ASSERT_TRUE(play.press("Dialog/No"));
+  EXPECT_FALSE(lw::Time::quitRequested());
+
+  LevelManager::instance->StartLevelMode(LevelType::FreeRide);
+  ASSERT_TRUE(reach(kRunScene));
+  play.input([] { lw::Time::requestClose(); });
+  play.seconds(0.2);
+  EXPECT_TRUE(play.active("PausePanel"));
+  EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  ASSERT_TRUE(play.active("Dialog"));
+  ASSERT_TRUE(play.press("Dialog/Yes"));
+  EXPECT_TRUE(lw::Time::quitRequested());
+}
+
 /// A video service that answers at once with a set outcome.
 struct ScriptedAds : AdvertisingService {
   bool ready = true, watchToTheEnd = true;
