@@ -32,9 +32,11 @@
 // onDisable then onDestroy; a destroyed object disables its components, then is torn down
 // children first: every onDisable from the object down, then the onDestroy of the children
 // before the parent's. A stale Ref to any of them reads as empty afterwards.
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -67,6 +69,17 @@ enum class UpdateGroup : int {
   UI,        // what shows the frame's state: gauges, labels, panels
 };
 inline constexpr std::size_t kUpdateGroupCount = 6;
+
+/// The per-frame hooks a component type implements; the world walks, for each hook, only the
+/// components whose type implements it, so a scene of many plain renderers costs no frame time.
+enum FrameHook : unsigned {
+  kFixedUpdateHook = 1u << 0,
+  kUpdateHook = 1u << 1,
+  kLateUpdateHook = 1u << 2,
+  kFocusHook = 1u << 3,
+};
+inline constexpr std::size_t kFrameHookCount = 4;
+constexpr std::size_t hookIndex(FrameHook hook) { return static_cast<std::size_t>(std::countr_zero(unsigned(hook))); }
 
 class Component : public Object {
  public:
@@ -112,6 +125,13 @@ class Component : public Object {
   virtual void onTrigger(const Collision&) {}
   virtual void onBecameVisible() {}
   virtual void onBecameInvisible() {}
+  /// True when the component's type implements onBecameVisible or onBecameInvisible
+  /// (Behaviour answers it from the type): only the renderers of objects with such a listener
+  /// are tested for visibility in a frame that draws nothing.
+  virtual bool hearsVisibility() const { return false; }
+  /// The FrameHook bits of the hooks this component's type implements (Behaviour answers it
+  /// from the type); read once, when it wakes.
+  virtual unsigned frameHooks() const { return kFixedUpdateHook | kUpdateHook | kLateUpdateHook | kFocusHook; }
   virtual void onApplicationFocus(bool /*focused*/) {}
   /// The window is being closed: true when this component answers (it asks the player), so
   /// the application does not quit yet. The first component that answers ends the round.
@@ -128,8 +148,9 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroying_ = false;
+  bool retired_ = false;  // left the world's lists
   int runningSequences_ = 0;
-  int worldIndex_ = -1;  // place in its update group's list
+  int worldIndex_[kFrameHookCount] = {-1, -1, -1, -1};  // place in each hook's list of its group
   UpdateGroup group_ = UpdateGroup::Default;
 };
 
@@ -140,6 +161,20 @@ class Behaviour : public Base {
   using Base::Base;
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A hook declared anywhere below Component has a member pointer of another class type.
+  bool hearsVisibility() const override {
+    using Plain = void (Component::*)();
+    return !std::is_same_v<decltype(&Derived::onBecameVisible), Plain> ||
+           !std::is_same_v<decltype(&Derived::onBecameInvisible), Plain>;
+  }
+  unsigned frameHooks() const override {
+    using Plain = void (Component::*)();
+    using Focus = void (Component::*)(bool);
+    return (std::is_same_v<decltype(&Derived::fixedUpdate), Plain> ? 0u : kFixedUpdateHook) |
+           (std::is_same_v<decltype(&Derived::update), Plain> ? 0u : kUpdateHook) |
+           (std::is_same_v<decltype(&Derived::lateUpdate), Plain> ? 0u : kLateUpdateHook) |
+           (std::is_same_v<decltype(&Derived::onApplicationFocus), Focus> ? 0u : kFocusHook);
   }
 };
 

@@ -13,40 +13,37 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-mat4 Transform::localToWorld() const {
-  mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(mat4(1), localScale_);
-  Transform* p = parent();
-  return p ? p->localToWorld() * local : local;
+void Transform::recompute() const {
+  const mat4 local = glm::translate(mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(mat4(1), localScale_);
+  if (const Transform* p = parent()) {
+    const WorldPlacement& above = p->world();
+    world_.matrix = above.matrix * local;
+    world_.rotation = glm::normalize(above.rotation * localRotation_);
+    world_.lossyScale = above.lossyScale * localScale_;
+  } else {
+    world_ = {local, localRotation_, localScale_};
+  }
+  dirty_ = false;
+  static uint64_t recomputed = 0;
+  version_ = ++recomputed;
 }
 
-vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->transformPoint(localPosition_) : localPosition_;
+void Transform::markMoved() {
+  if (dirty_) return;  // and so is the whole subtree
+  dirty_ = true;
+  for (auto& ch : owner_->children()) ch->transform().markMoved();
 }
 
 void Transform::setPosition(vec3 world) {
   Transform* p = parent();
-  localPosition_ = p ? p->inverseTransformPoint(world) : world;
-}
-
-quat Transform::rotation() const {
-  Transform* p = parent();
-  return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+  setLocalPosition(p ? p->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(quat world) {
   Transform* p = parent();
-  localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+  setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
-
-vec3 Transform::lossyScale() const {
-  Transform* p = parent();
-  return p ? p->lossyScale() * localScale_ : localScale_;
-}
-
-vec3 Transform::transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
-vec3 Transform::inverseTransformPoint(vec3 world) const { return vec3(worldToLocal() * vec4(world, 1)); }
 
 void Transform::translate(vec3 delta, bool worldSpace) {
   setPosition(position() + (worldSpace ? delta : rotation() * delta));
@@ -57,7 +54,7 @@ void Transform::rotate(vec3 degrees, bool worldSpace) {
   if (worldSpace)
     setRotation(q * rotation());
   else
-    localRotation_ = glm::normalize(localRotation_ * q);
+    setLocalRotation(localRotation_ * q);
 }
 
 void Transform::rotateAround(vec3 point, vec3 axis, float degrees) {
@@ -169,6 +166,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
     scene->roots_.push_back(std::move(self));
   }
   if (scene != scene_) setSceneRecursive(scene);
+  transform_.markMoved();  // under another parent, the world placement follows it
   if (keepWorldPlacement) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);

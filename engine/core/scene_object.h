@@ -2,6 +2,7 @@
 // Scene objects: the nodes of the scene graph. A scene owns its root objects; an object owns
 // its components and its children. An object is active in the hierarchy when it, every
 // ancestor and its scene are active.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,36 +18,48 @@ class Scene;
 class SceneObject;
 
 /// Placement of a scene object: local position, rotation and scale relative to its parent.
+/// The world placement is cached: a change to an object's local values marks it and its
+/// subtree out of date (a dirty object's descendants are always dirty too), and the next
+/// world query recomputes only the chain up to the first up-to-date ancestor.
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
   vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(vec3 p) { localPosition_ = p; }
+  void setLocalPosition(vec3 p) {
+    localPosition_ = p;
+    markMoved();
+  }
   quat localRotation() const { return localRotation_; }
-  void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
+  void setLocalRotation(quat q) {
+    localRotation_ = glm::normalize(q);
+    markMoved();
+  }
   vec3 localScale() const { return localScale_; }
-  void setLocalScale(vec3 s) { localScale_ = s; }
+  void setLocalScale(vec3 s) {
+    localScale_ = s;
+    markMoved();
+  }
   vec3 localEulerAngles() const { return toEuler(localRotation_); }
-  void setLocalEulerAngles(vec3 degrees) { localRotation_ = fromEuler(degrees); }
+  void setLocalEulerAngles(vec3 degrees) { setLocalRotation(fromEuler(degrees)); }
 
-  vec3 position() const;
+  vec3 position() const { return vec3(world().matrix[3]); }
   void setPosition(vec3 world);
-  quat rotation() const;
+  quat rotation() const { return world().rotation; }
   void setRotation(quat world);
   vec3 eulerAngles() const { return toEuler(rotation()); }
   void setEulerAngles(vec3 degrees) { setRotation(fromEuler(degrees)); }
   /// Product of the scales up the hierarchy (exact for unrotated or uniform scales).
-  vec3 lossyScale() const;
+  vec3 lossyScale() const { return world().lossyScale; }
 
   vec3 right() const { return rotation() * kRight; }
   vec3 up() const { return rotation() * kUp; }
   vec3 forward() const { return rotation() * kForward; }
 
-  mat4 localToWorld() const;
+  const mat4& localToWorld() const { return world().matrix; }
   mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
-  vec3 transformPoint(vec3 local) const;
-  vec3 inverseTransformPoint(vec3 world) const;
+  vec3 transformPoint(vec3 local) const { return vec3(localToWorld() * vec4(local, 1)); }
+  vec3 inverseTransformPoint(vec3 world) const { return vec3(worldToLocal() * vec4(world, 1)); }
   vec3 transformDirection(vec3 local) const { return rotation() * local; }
   vec3 inverseTransformDirection(vec3 world) const { return glm::inverse(rotation()) * world; }
 
@@ -58,13 +71,36 @@ class Transform {
 
   SceneObject& sceneObject() const { return *owner_; }
   Transform* parent() const;
+  /// Changes whenever the world placement has been recomputed since a move (of this object's
+  /// or an ancestor's local values, or a new parent): a cache of something placed in the
+  /// world keeps the version it was made at and compares.
+  uint64_t worldVersion() const {
+    world();
+    return version_;
+  }
 
  private:
   friend class SceneObject;
+  struct WorldPlacement {
+    mat4 matrix{1};
+    quat rotation{1, 0, 0, 0};
+    vec3 lossyScale{1};
+  };
+  const WorldPlacement& world() const {
+    if (dirty_) recompute();
+    return world_;
+  }
+  void recompute() const;
+  /// Marks this transform and its subtree out of date.
+  void markMoved();
+
   SceneObject* owner_;
   vec3 localPosition_{0};
   quat localRotation_{1, 0, 0, 0};
   vec3 localScale_{1};
+  mutable WorldPlacement world_;
+  mutable bool dirty_ = true;
+  mutable uint64_t version_ = 0;
 };
 
 class SceneObject final : public Object {

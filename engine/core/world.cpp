@@ -72,10 +72,16 @@ void World::keepAcrossLoads(SceneObject& root) {
 void World::awaken(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
+  ++wokenCount_;
   c.group_ = c.updateGroup();
-  auto& group = groups_[static_cast<std::size_t>(c.group_)];
-  c.worldIndex_ = static_cast<int>(group.size());
-  group.push_back(&c);
+  const unsigned hooks = c.frameHooks();
+  for (std::size_t h = 0; h < kFrameHookCount; ++h) {
+    if (!(hooks & (1u << h))) continue;
+    auto& list = hookLists_[h][static_cast<std::size_t>(c.group_)];
+    c.worldIndex_[h] = static_cast<int>(list.size());
+    list.push_back(&c);
+  }
+  if (c.hearsVisibility()) visibilityListeners_.push_back(&c);
   notStarted_.emplace_back(&c);
   c.awake();
 }
@@ -116,8 +122,16 @@ SceneObject& ObjectBuild::wake() {
 }
 
 void World::retire(Component& c) {
-  if (c.worldIndex_ >= 0) groups_[static_cast<std::size_t>(c.group_)][static_cast<std::size_t>(c.worldIndex_)] = nullptr;
-  c.worldIndex_ = -1;
+  if (c.awoken_ && !c.retired_) {
+    c.retired_ = true;
+    --wokenCount_;
+  }
+  for (std::size_t h = 0; h < kFrameHookCount; ++h) {
+    if (c.worldIndex_[h] >= 0)
+      hookLists_[h][static_cast<std::size_t>(c.group_)][static_cast<std::size_t>(c.worldIndex_[h])] = nullptr;
+    c.worldIndex_[h] = -1;
+  }
+  if (c.hearsVisibility()) std::replace(visibilityListeners_.begin(), visibilityListeners_.end(), &c, static_cast<Component*>(nullptr));
   c.stopAllSequences();
 }
 
@@ -286,12 +300,14 @@ void World::flushDestroyed() {
     for (auto& r : objects)
       if (SceneObject* o = r.get()) destroyImmediate(*o);
   }
-  for (auto& group : groups_) {
-    auto removed = std::remove(group.begin(), group.end(), nullptr);
-    if (removed == group.end()) continue;
-    group.erase(removed, group.end());
-    for (std::size_t i = 0; i < group.size(); ++i) group[i]->worldIndex_ = static_cast<int>(i);
-  }
+  std::erase(visibilityListeners_, nullptr);
+  for (std::size_t h = 0; h < kFrameHookCount; ++h)
+    for (auto& list : hookLists_[h]) {
+      auto removed = std::remove(list.begin(), list.end(), nullptr);
+      if (removed == list.end()) continue;
+      list.erase(removed, list.end());
+      for (std::size_t i = 0; i < list.size(); ++i) list[i]->worldIndex_[h] = static_cast<int>(i);
+    }
 }
 
 // --- finding -----------------------------------------------------------------------------
@@ -332,17 +348,10 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 
 // --- frame phases ------------------------------------------------------------------------
 
-std::size_t World::componentCount() const {
-  std::size_t n = 0;
-  for (auto& group : groups_)
-    n += static_cast<std::size_t>(std::count_if(group.begin(), group.end(), [](Component* c) { return c; }));
-  return n;
-}
-
 template <class Call>
-void World::forEachUpdating(UpdateGroup first, UpdateGroup last, Call call) {
+void World::forEachUpdating(FrameHook hook, UpdateGroup first, UpdateGroup last, Call call) {
   for (auto g = static_cast<std::size_t>(first); g <= static_cast<std::size_t>(last); ++g) {
-    const std::vector<Component*>& group = groups_[g];
+    const std::vector<Component*>& group = hookLists_[hookIndex(hook)][g];
     const std::size_t n = group.size();  // components woken during the walk update next time
     for (std::size_t i = 0; i < n; ++i)
       if (Component* c = group[i]; c && c->started_ && c->isActiveAndEnabled()) call(*c);
@@ -350,7 +359,7 @@ void World::forEachUpdating(UpdateGroup first, UpdateGroup last, Call call) {
 }
 
 void World::fixedUpdate() {
-  forEachUpdating(UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.fixedUpdate(); });
+  forEachUpdating(kFixedUpdateHook, UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.fixedUpdate(); });
 }
 
 void World::startPending() {
@@ -369,15 +378,15 @@ void World::startPending() {
 }
 
 void World::updateBeforePhysics() {
-  forEachUpdating(UpdateGroup::Input, UpdateGroup::Vehicle, [](Component& c) { c.update(); });
+  forEachUpdating(kUpdateHook, UpdateGroup::Input, UpdateGroup::Vehicle, [](Component& c) { c.update(); });
 }
 
 void World::updateAfterPhysics() {
-  forEachUpdating(UpdateGroup::Default, UpdateGroup::UI, [](Component& c) { c.update(); });
+  forEachUpdating(kUpdateHook, UpdateGroup::Default, UpdateGroup::UI, [](Component& c) { c.update(); });
 }
 
 void World::lateUpdate() {
-  forEachUpdating(UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.lateUpdate(); });
+  forEachUpdating(kLateUpdateHook, UpdateGroup::Input, UpdateGroup::UI, [](Component& c) { c.lateUpdate(); });
 }
 
 bool World::notifyCloseRequest() {
@@ -390,7 +399,7 @@ bool World::notifyCloseRequest() {
 }
 
 void World::notifyFocus(bool focused) {
-  for (auto& group : groups_) {
+  for (auto& group : hookLists_[hookIndex(kFocusHook)]) {
     const std::size_t n = group.size();
     for (std::size_t i = 0; i < n; ++i)
       if (Component* c = group[i]; c && c->isActiveAndEnabled()) c->onApplicationFocus(focused);

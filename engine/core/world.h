@@ -205,7 +205,10 @@ class World {
   /// True when a component took the request to close the window.
   bool notifyCloseRequest();
 
-  std::size_t componentCount() const;
+  std::size_t componentCount() const { return wokenCount_; }
+  /// Every woken component that hears visibility events (Component::hearsVisibility), in wake
+  /// order; nullptr once retired.
+  const std::vector<Component*>& visibilityListeners() const { return visibilityListeners_; }
 
  private:
   friend class SceneObject;
@@ -232,7 +235,7 @@ class World {
   /// Calls `call` on every started, active and enabled component of the groups [first, last],
   /// group by group in wake order; components woken during the walk wait for the next one.
   template <class Call>
-  void forEachUpdating(UpdateGroup first, UpdateGroup last, Call call);
+  void forEachUpdating(FrameHook hook, UpdateGroup first, UpdateGroup last, Call call);
 
   struct Pending {
     std::shared_ptr<LoadOperation> operation;
@@ -253,8 +256,11 @@ class World {
   std::map<std::string, SceneDefinition> definitions_;
   std::unique_ptr<Pending> pendingLoad_;
   std::string pendingSwitch_;
-  // Every woken component, by update group, in wake order; nullptr once retired.
-  std::array<std::vector<Component*>, kUpdateGroupCount> groups_;
+  // For each frame hook and update group, the woken components whose type implements the
+  // hook, in wake order; nullptr once retired.
+  std::array<std::array<std::vector<Component*>, kUpdateGroupCount>, kFrameHookCount> hookLists_;
+  std::size_t wokenCount_ = 0;
+  std::vector<Component*> visibilityListeners_;
   std::vector<Ref<Component>> notStarted_;
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -48,18 +48,21 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   /// This renderer's own material (copied from the shared one on first use).
   Material& material();
   bool hasOwnMaterial() const { return ownsMaterial_; }
-  /// Seen by at least one active camera at the last visibility update.
-  bool isVisible() const { return visible_; }
+  /// Seen by at least one active camera at the last visibility update. A renderer that update
+  /// did not test (in a frame that draws nothing, only renderers with a visibility listener are
+  /// tested) is tested when asked, against that update's cameras.
+  bool isVisible() const;
 
   void onEnable() override;
   void onDisable() override;
 
  private:
-  friend void updateVisibility(SceneFrame&);
+  friend class VisibilityPass;
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
   bool visible_ = false;
-  uint64_t seenStamp_ = 0;  // the visibility update that last saw it
+  uint64_t seenStamp_ = 0;    // the visibility update that last saw it
+  uint64_t testedStamp_ = 0;  // the visibility update that last tested it
   RegistrySlot registryIndex_;
 };
 

@@ -8,12 +8,6 @@
 
 namespace lw {
 namespace {
-// Renderers seen at the last visibility update; Refs, since any may be destroyed meanwhile.
-std::vector<Ref<MeshRenderer>>& lastVisible() {
-  static std::vector<Ref<MeshRenderer>> v;
-  return v;
-}
-
 void notify(MeshRenderer& r, bool visible) {
   std::vector<Ref<Component>> targets;
   for (auto& c : r.sceneObject().components()) targets.emplace_back(c.get());
@@ -27,6 +21,88 @@ void notify(MeshRenderer& r, bool visible) {
   }
 }
 
+struct CameraFrustum {
+  Frustum frustum;
+  uint32_t cullingMask;
+};
+
+std::vector<CameraFrustum> activeCameraFrusta() {
+  std::vector<CameraFrustum> out;
+  for (Camera* c : enabledCameras()) {
+    if (!c->isActiveAndEnabled()) continue;
+    CameraView v = c->view();
+    out.push_back({Frustum(v.projectionMatrix(c->aspect()) * v.viewMatrix()), v.cullingMask});
+  }
+  return out;
+}
+
+bool seenByAny(const std::vector<CameraFrustum>& frusta, uint32_t layer, const Bounds& worldBounds) {
+  return std::any_of(frusta.begin(), frusta.end(), [&](const CameraFrustum& f) {
+    return (f.cullingMask & (1u << (layer & 31u))) && f.frustum.intersects(worldBounds);
+  });
+}
+
+Bounds worldBoundsOf(const MeshRenderer& r) { return r.mesh->bounds().transformed(r.transform().localToWorld()); }
+}  // namespace
+
+/// One visibility update: the cameras' frusta, the renderers tested against them, and the
+/// events for those whose state changed since the last update.
+class VisibilityPass {
+ public:
+  VisibilityPass() {
+    State& s = state();
+    ++s.stamp;
+    s.frusta = activeCameraFrusta();
+  }
+  void test(MeshRenderer& r, const Bounds& worldBounds) {
+    State& s = state();
+    r.testedStamp_ = s.stamp;
+    if (!seenByAny(s.frusta, r.layer, worldBounds)) return;
+    now_.emplace_back(&r);
+    r.seenStamp_ = s.stamp;
+    if (!r.visible_) appeared_.push_back(&r);
+  }
+  bool tested(const MeshRenderer& r) const { return r.testedStamp_ == state().stamp; }
+  /// Settles every state first, then sends the events, so a handler sees all the new states.
+  void finish() {
+    State& s = state();
+    // Gone: seen last time, not now (out of every frustum, disabled, or deactivated).
+    std::vector<Ref<MeshRenderer>> gone;
+    for (Ref<MeshRenderer>& ref : s.lastVisible)
+      if (MeshRenderer* r = ref.get(); r && r->visible_ && r->seenStamp_ != s.stamp) gone.emplace_back(r);
+    s.lastVisible = std::move(now_);
+    for (MeshRenderer* r : appeared_) r->visible_ = true;
+    for (Ref<MeshRenderer>& g : gone)
+      if (g) g->visible_ = false;
+    std::vector<Ref<MeshRenderer>> appeared(appeared_.begin(), appeared_.end());
+    for (Ref<MeshRenderer>& r : appeared)
+      if (r) notify(*r, true);
+    for (Ref<MeshRenderer>& g : gone)
+      if (g) notify(*g, false);
+  }
+  /// Asked of a renderer the last update did not test: tested now against that update's cameras.
+  static bool seenLastTime(const MeshRenderer& r) {
+    if (r.testedStamp_ == state().stamp) return r.visible_;
+    return r.isActiveAndEnabled() && r.mesh && seenByAny(state().frusta, r.layer, worldBoundsOf(r));
+  }
+
+ private:
+  struct State {
+    uint64_t stamp = 0;
+    std::vector<CameraFrustum> frusta;
+    std::vector<Ref<MeshRenderer>> lastVisible;  // Refs: any may be destroyed meanwhile
+  };
+  static State& state() {
+    static State s;
+    return s;
+  }
+  std::vector<Ref<MeshRenderer>> now_;
+  std::vector<MeshRenderer*> appeared_;
+};
+
+bool MeshRenderer::isVisible() const { return VisibilityPass::seenLastTime(*this); }
+
+namespace {
 RenderSettings sceneSettings() {
   if (!World::exists()) return {};
   Light* light = World::current().findComponent<Light>();
@@ -77,48 +153,26 @@ SceneFrame gatherScene() {
 }
 
 void updateVisibility(SceneFrame& f) {
-  static uint64_t stamp = 0;
-  ++stamp;
-  std::vector<std::pair<Frustum, uint32_t>> frusta;
-  for (Camera* c : enabledCameras()) {
-    if (!c->isActiveAndEnabled()) continue;
-    CameraView v = c->view();
-    frusta.emplace_back(Frustum(v.projectionMatrix(c->aspect()) * v.viewMatrix()), v.cullingMask);
-  }
-  std::vector<Ref<MeshRenderer>> now;
-  std::vector<MeshRenderer*> appeared;
-  for (std::size_t i = 0; i < f.items.size(); ++i) {
-    const DrawItem& it = f.items[i];
-    bool seen = std::any_of(frusta.begin(), frusta.end(), [&](const auto& fr) {
-      return (fr.second & (1u << (it.layer & 31u))) && fr.first.intersects(it.worldBounds);
-    });
-    MeshRenderer* r = f.sources[i];
-    if (!seen) continue;
-    now.emplace_back(r);
-    r->seenStamp_ = stamp;
-    if (!r->visible_) appeared.push_back(r);
-  }
-  // Gone: seen last time, not now (out of every frustum, disabled, or deactivated).
-  std::vector<Ref<MeshRenderer>> gone;
-  for (Ref<MeshRenderer>& ref : lastVisible()) {
-    MeshRenderer* r = ref.get();
-    if (r && r->visible_ && r->seenStamp_ != stamp) gone.emplace_back(r);
-  }
-  lastVisible() = now;
-  for (MeshRenderer* r : appeared) r->visible_ = true;
-  for (Ref<MeshRenderer>& g : gone)
-    if (g) g->visible_ = false;
-  // Events go out after the state is settled, so a handler sees every renderer's new state.
-  std::vector<Ref<MeshRenderer>> appearedRefs(appeared.begin(), appeared.end());
-  for (Ref<MeshRenderer>& r : appearedRefs)
-    if (r) notify(*r, true);
-  for (Ref<MeshRenderer>& g : gone)
-    if (g) notify(*g, false);
+  VisibilityPass pass;
+  for (std::size_t i = 0; i < f.items.size(); ++i) pass.test(*f.sources[i], f.items[i].worldBounds);
+  pass.finish();
 }
 
 void updateSceneVisibility() {
-  SceneFrame f = gatherScene();
-  updateVisibility(f);
+  // Nothing is drawn: only renderers whose objects listen for visibility need a test now, so
+  // the cost follows the listeners, not the size of the scene; isVisible() tests the others
+  // when it is asked.
+  VisibilityPass pass;
+  if (World::exists()) {
+    const std::vector<Component*>& listeners = World::current().visibilityListeners();
+    for (std::size_t i = 0; i < listeners.size(); ++i) {
+      Component* c = listeners[i];
+      if (!c || !c->sceneObject().activeInHierarchy()) continue;
+      for (MeshRenderer* r : c->sceneObject().getComponents<MeshRenderer>())
+        if (r->isActiveAndEnabled() && r->mesh && !pass.tested(*r)) pass.test(*r, worldBoundsOf(*r));
+    }
+  }
+  pass.finish();
 }
 
 }  // namespace lw

@@ -27,7 +27,9 @@ SceneFrame gatherScene();
 /// camera gets onBecameVisible on its scene object's components, one no longer seen by any
 /// (or disabled since) gets onBecameInvisible.
 void updateVisibility(SceneFrame& frame);
-/// gatherScene + updateVisibility, for a frame that draws nothing.
+/// The visibility update of a frame that draws nothing (headless): tests only the renderers of
+/// objects with a visibility listener (Component::hearsVisibility), with the same events as
+/// updateVisibility; the other renderers answer isVisible() when asked.
 void updateSceneVisibility();
 
 }  // namespace lw

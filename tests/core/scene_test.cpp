@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/expect_vec.h"
 
 #include "engine/app/engine.h"
@@ -72,6 +74,37 @@ TEST_F(WorldTest, ReparentingKeepsOrResetsWorldPlacement) {
   expectNear(c.transform().position(), {5, 0, -1});
   EXPECT_EQ(a.childCount(), 1u);
   EXPECT_EQ(world.find("c"), &c);
+}
+
+TEST_F(WorldTest, ACachedWorldPlacementFollowsEveryChangeAbove) {
+  SceneObject& root = world.createObject("root");
+  SceneObject& mid = root.createChild("mid");
+  SceneObject& leaf = mid.createChild("leaf");
+  mid.transform().setLocalPosition({0, 0, 1});
+  leaf.transform().setLocalPosition({0, 0, 1});
+  expectNear(leaf.transform().position(), {0, 0, 2});  // read: the chain is cached now
+  const uint64_t version = leaf.transform().worldVersion();
+  EXPECT_EQ(leaf.transform().worldVersion(), version) << "nothing moved";
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    vec3 leafAt;
+  };
+  SceneObject& other = world.createObject("other");
+  other.transform().setPosition({0, 10, 0});
+  const Change changes[] = {
+      {"the root moves", [&] { root.transform().setPosition({5, 0, 0}); }, {5, 0, 2}},
+      {"the root turns", [&] { root.transform().setEulerAngles({0, 90, 0}); }, {7, 0, 0}},
+      {"the middle grows", [&] { mid.transform().setLocalScale(vec3(3)); }, {9, 0, 0}},
+      {"the middle turns on itself", [&] { mid.transform().rotate({0, -90, 0}); }, {6, 0, 3}},
+      {"the middle moves to another parent", [&] { mid.setParent(&other, false); }, {-3, 10, 1}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    expectNear(leaf.transform().position(), c.leafAt);
+    EXPECT_NE(leaf.transform().worldVersion(), version);
+  }
 }
 
 TEST_F(WorldTest, ActivationInTheHierarchyCallsEnableAndDisable) {
@@ -354,6 +387,23 @@ TEST_F(WorldTest, UpdateGroupsRunInOrderAroundThePhysicsStepsWhateverTheWakeOrde
   o.addComponent<Grouped>(&journal, UpdateGroup::Input, "input");
   engine.frame(Time::fixedDeltaTime());  // exactly one physics step
   EXPECT_EQ(journal, (std::vector<std::string>{"input", "controls", "vehicle", "physics step", "logic", "camera", "ui"}));
+}
+
+struct CountingUpdater : Behaviour<CountingUpdater> {
+  int updates = 0;
+  void update() override { ++updates; }
+};
+struct InheritsItsUpdate : Behaviour<InheritsItsUpdate, CountingUpdater> {};
+struct Inert : Behaviour<Inert> {};
+
+TEST_F(WorldTest, AHookInheritedFromABaseRunsAndAnInertComponentCostsNoWalk) {
+  SceneObject& o = world.createObject("o");
+  auto& inherited = o.addComponent<InheritsItsUpdate>();
+  EXPECT_TRUE(inherited.frameHooks() & kUpdateHook);
+  EXPECT_EQ(o.addComponent<Inert>().frameHooks(), 0u);
+  frame();
+  frame();
+  EXPECT_EQ(inherited.updates, 2);
 }
 
 }  // namespace

@@ -146,6 +146,23 @@ TEST(Visibility, DestroyingTheRendererInsideAHandlerIsSafe) {
   EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false}));
 }
 
+TEST(Visibility, ARendererNobodyListensToAnswersWhenAskedWithoutAFrameTestingIt) {
+  VisibilityScene s;
+  SceneObject& plain = s.world.createObject("Plain");
+  auto& quiet = plain.addComponent<MeshRenderer>(Mesh::box(), Material::make(vec4(1)));
+  plain.transform().setPosition(vec3(0, 0, 20));
+  updateSceneVisibility();
+  EXPECT_TRUE(quiet.isVisible());
+  plain.transform().setPosition(vec3(0, 0, -20));  // behind the camera
+  EXPECT_FALSE(quiet.isVisible());
+  plain.transform().setPosition(vec3(0, 0, 20));
+  s.cameraObject.setActive(false);
+  EXPECT_TRUE(quiet.isVisible()) << "asked against the cameras of the last update";
+  updateSceneVisibility();
+  EXPECT_FALSE(quiet.isVisible()) << "no camera at the last update";
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false})) << "the listened box still hears its events";
+}
+
 TEST(Materials, MaterialGivesOneRendererItsOwnCopy) {
   World world;
   auto shared = Material::make(vec4(1, 0, 0, 1), "Paint");
