@@ -7,6 +7,7 @@
 #include "game/scenes/car_builder.h"
 #include "game/scenes/city_parts.h"
 #include "game/scenes/test_drive.h"
+#include "game/traffic/traffic_pool.h"
 
 namespace laneway {
 
@@ -45,6 +46,7 @@ CarMovement* placePlayerCar(lw::Scene& scene, lw::vec3 position, float heading) 
 }
 
 constexpr float kOverviewFogStart = 350, kOverviewFogEnd = 1100;  // m from the overview camera
+constexpr int kCityDriveTraffic = 30;  // traffic cars brought to life, as a free ride's density
 
 // A fixed camera for looking at the world without a car.
 void viewCamera(lw::Scene& scene, lw::vec3 position, lw::vec3 target) {
@@ -98,6 +100,7 @@ void defineCityDrive(lw::SceneBuilder& builder) {
       heading = levels.levels.front()->playerStartYAngle;
     }
     buildDrivingControls(s, placePlayerCar(s, start, heading));
+    addCityTraffic(s, kCityDriveTraffic);
   });
 }
 

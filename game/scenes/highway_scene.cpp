@@ -11,6 +11,7 @@
 #include "game/scenes/city_batch.h"
 #include "game/scenes/city_parts.h"
 #include "game/scenes/test_drive.h"
+#include "game/traffic/traffic_pool.h"
 
 namespace laneway {
 namespace {
@@ -24,6 +25,7 @@ constexpr float kMarkingLift = 0.02f;
 constexpr float kGroundDepth = 0.4f;  // m, the ground collider's slab
 constexpr float kRailBottom = 0.45f, kRailTop = 0.8f, kPostHeight = 0.9f;  // m
 constexpr int kRidgeSegments = 8;     // along a part
+constexpr int kHighwayDriveTraffic = 20;  // traffic cars brought to life, as a free ride's density
 constexpr float kStartLift = 0.6f;    // m over the road where the player's car is put
 
 struct Ridge {
@@ -175,6 +177,7 @@ void defineHighway(lw::SceneBuilder& builder, HighwayKind kind) {
       car->transform().setPosition({0, kStartLift, 3 * layout.partLength});
     }
     buildDrivingControls(s, car);
+    addHighwayTraffic(s, layout, kind == HighwayKind::TwoWay, kHighwayDriveTraffic);
   });
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
 #include "game/traffic/car_ai_system.h"
+#include "game/traffic/waypoints.h"
 
 namespace laneway {
 namespace {
@@ -167,6 +168,29 @@ int spawnTraffic(std::vector<lw::Ref<SceneObject>>& pool, int count, TrafficMode
     ++spawned;
   }
   return spawned;
+}
+
+void TrafficSpawner::start() { spawnTraffic(pool, count, mode); }
+
+void TrafficSpawner::onCloned(const lw::CloneMap& map) {
+  for (auto& car : pool) car = map.remap(car);
+}
+
+void addCityTraffic(lw::Scene& scene, int count, const CarData& car) {
+  scene.createObject("WaypointSystem").addComponent<WaypointSystem>();
+  auto& spawner = scene.createObject("TrafficSpawner").addComponent<TrafficSpawner>();
+  spawner.pool = buildTrafficPool(scene, kCityTrafficPool, car);
+  spawner.count = count;
+  spawner.mode = TrafficMode::City;
+}
+
+void addHighwayTraffic(lw::Scene& scene, const HighwayLayout& road, bool twoWay, int count, const CarData& car) {
+  auto& spawner = scene.createObject("TrafficSpawner").addComponent<TrafficSpawner>();
+  TrafficPoolPlacement waiting;
+  waiting.origin = road.partGroup ? road.partGroup->transform().position() + vec3(0, waiting.origin.y, 0) : waiting.origin;
+  spawner.pool = buildTrafficPool(scene, kHighwayTrafficPool, car, std::make_shared<HighwayLayout>(road), waiting);
+  spawner.count = count;
+  spawner.mode = twoWay ? TrafficMode::HighwayTwoWay : TrafficMode::HighwayOneWay;
 }
 
 }  // namespace laneway

@@ -8,12 +8,11 @@
 #include "engine/core/world.h"
 #include "engine/physics/wheel_model.h"
 #include "game/garage/catalogue_data.h"
+#include "game/traffic/car_ai_system.h"
 #include "game/traffic/highway_layout.h"
 
 namespace laneway {
 
-class CarAISystem;
-enum class TrafficMode;
 
 struct TrafficCarSettings {
   float engineTorque = 600;        // N*m on each driven wheel below the speed limit
@@ -57,5 +56,23 @@ int spawnTraffic(std::vector<lw::Ref<lw::SceneObject>>& pool, int count, Traffic
 /// Traffic cars of a city and a highway scene.
 inline constexpr int kCityTrafficPool = 40;
 inline constexpr int kHighwayTrafficPool = 30;
+
+/// Brings a pool to life before the scene's first frame, as the game manager does in a run:
+/// for the scenes that show traffic without a run (the drive views, benchmarks).
+class TrafficSpawner : public lw::Behaviour<TrafficSpawner> {
+ public:
+  std::vector<lw::Ref<lw::SceneObject>> pool;
+  int count = 0;
+  TrafficMode mode{};
+
+  void start() override;
+  void onCloned(const lw::CloneMap& map) override;
+};
+
+/// The city's traffic: the waypoint network, a pool of kCityTrafficPool cars and a spawner
+/// that brings `count` of them to life.
+void addCityTraffic(lw::Scene& scene, int count, const CarData& car = {});
+/// The highway's traffic on `road`, one-way or two-way.
+void addHighwayTraffic(lw::Scene& scene, const HighwayLayout& road, bool twoWay, int count, const CarData& car = {});
 
 }  // namespace laneway

@@ -48,6 +48,28 @@ void driveTheLoop(const LoopNetwork& shape, double seconds, float mostOffTheCent
 
 TEST(CityTraffic, ACarDrivesRoundTheLoopForFiveMinutesWithoutLeavingTheRoad) { driveTheLoop(LoopNetwork{}, 5 * 60); }
 
+TEST(CityTraffic, ACarDrivesTheCityNetworkForFiveMinutesAndKeepsToItsStreets) {
+  TrafficScene t(std::nullopt, {.poolSize = 1, .spawn = 1}, {}, WaypointSystem::kResource);
+  ASSERT_TRUE(t.network->ready()) << "the shipped network reads and is closed";
+  const Waypoints& city = t.network->getWaypoints();
+  CarAISystem& car = *t.cars[0];
+  ASSERT_TRUE(car.driving());
+  std::set<int> chains;
+  float worstOffRoad = 0, lowestUp = 1;
+  for (int frame = 0; frame < 5 * 60 * 60; ++frame) {
+    t.play.frames(1);
+    worstOffRoad = std::max(worstOffRoad, test::offCentreLine(city, car.transform().position()));
+    lowestUp = std::min(lowestUp, car.transform().up().y);
+    chains.insert(car.waypoint->id);
+  }
+  EXPECT_GT(chains.size(), 40u) << "streets and turns all over the city";
+  // A chain runs down the middle of its two lanes (6.2 m of carriageway); corners taken at
+  // the network's speeds swing up to a lane wider, over the crossing's asphalt.
+  EXPECT_LT(worstOffRoad, 6.f);
+  EXPECT_GT(lowestUp, 0.95f) << "on its wheels";
+  EXPECT_GT(TrafficScene::kmh(car), 5.f) << "still driving";
+}
+
 TEST(CityTraffic, ACarKeepsItsLaneAt70KmhOnPointsTwelveMetresApartAndWhenItComesTooFastIntoABend) {
   LoopNetwork fast;
   fast.width = 200;
