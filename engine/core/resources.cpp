@@ -1,9 +1,11 @@
 #include "engine/core/resources.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -63,14 +65,30 @@ std::optional<Bitmap> Resources::image(const std::string& name, ResourceError* e
     fail(error, "missing image resource " + (fs::path(root()) / name).string() + ".png");
     return std::nullopt;
   }
+  auto bytes = readFile(*path, error);
+  if (!bytes) return std::nullopt;
+  return decodeImage(*bytes, *path, error);
+}
+
+std::optional<Bitmap> Resources::decodeImage(std::string_view bytes, const std::string& path, ResourceError* error) {
+  // An image's header can claim any size: refuse one too big for the game before decoding
+  // allocates for it.
+  constexpr int kMaxSide = 8192;  // pixels
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = bytes.size() > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(bytes.size());
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(path->c_str(), &w, &h, &n, 4);
-  if (!data) {
-    fail(error, "cannot decode image " + *path + ": " + stbi_failure_reason());
+  if (stbi_info_from_memory(data, length, &w, &h, &n) && (w > kMaxSide || h > kMaxSide)) {
+    fail(error, "cannot decode image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels is larger than " + std::to_string(kMaxSide) + " on a side");
     return std::nullopt;
   }
-  Bitmap img{w, h, std::vector<uint8_t>(data, data + size_t(w) * h * 4)};
-  stbi_image_free(data);
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &n, 4);
+  if (!pixels) {
+    fail(error, "cannot decode image " + path + ": " + stbi_failure_reason());
+    return std::nullopt;
+  }
+  Bitmap img{w, h, std::vector<uint8_t>(pixels, pixels + size_t(w) * h * 4)};
+  stbi_image_free(pixels);
   return img;
 }
 
