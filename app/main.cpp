@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
   lw::Log::line("Assets: " + lw::Resources::root());
   laneway::applyDesktopSettings(desktopSettings);
   engine.addSystem(std::make_unique<lw::RenderSystem>(desktop ? &desktop->renderer() : nullptr));
-  laneway::registerScenes(engine.world());
+  laneway::StartOptions start;  // a window has the desktop's advertising, push and share services
+  if (desktop && o.screenshot.empty() && !replayer)
+    start.platform = lw::PlatformSettings{desktopSettings.config.advertisementsOff, desktopSettings.config.pushApplicationId};
+  laneway::registerScenes(engine.world(), start);
   if (!engine.world().hasScene(o.scene)) {
     lw::Log::line("No scene named " + o.scene + "; starting the start scene");
     o.scene = "Start";

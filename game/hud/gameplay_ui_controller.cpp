@@ -5,7 +5,7 @@
 #include "engine/ui/screen_stack.h"
 #include "game/gameplay/level_manager.h"
 #include "game/hud/car_camera.h"
-#include "game/screens/ads.h"
+#include "engine/platform/advertising.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/menu_ui.h"
@@ -61,7 +61,7 @@ void GamePlayUIController::PauseEvent() {
   if (CarMovement::playerCar) CarMovement::playerCar->carSounds.Mute();
   if (pausePanel) pausePanel->setActive(true);
   if (gamePlayPanel) gamePlayPanel->setActive(false);
-  Advertising::ShowBanner();
+  lw::AdvertisingService::current().showBanner();
   startSequence(PauseInvoke());
 }
 
@@ -71,7 +71,7 @@ lw::Sequence GamePlayUIController::PauseInvoke() {
 }
 
 void GamePlayUIController::ResumeEvent() {
-  Advertising::HideBanner();
+  lw::AdvertisingService::current().hideBanner();
   if (CarCameras* cameras = playerCameras(); cameras && cameras->hasCameras())
     CarMovement::playerCar->carSounds.ChangeSound(cameras->activeCam().camLocation);
   lw::Time::setTimeScale(1);
@@ -80,7 +80,7 @@ void GamePlayUIController::ResumeEvent() {
 }
 
 void GamePlayUIController::leaveRun() {
-  Advertising::HideBanner();
+  lw::AdvertisingService::current().hideBanner();
   stopAllSequences();  // a pending pause must not stop time once the run is left
 }
 

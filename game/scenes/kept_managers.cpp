@@ -1,13 +1,13 @@
 #include "game/scenes/kept_managers.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/desktop_services.h"
 #include "engine/ui/screen_stack.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/gameplay/level_data.h"
 #include "game/gameplay/level_manager.h"
 #include "game/localisation/language_manager.h"
-#include "game/screens/ads.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/settings.h"
@@ -15,11 +15,23 @@
 
 namespace laneway {
 
+namespace {
+/// Holds the desktop's platform services for the whole run (they uninstall when it goes).
+class PlatformServices : public lw::Behaviour<PlatformServices> {
+ public:
+  std::shared_ptr<lw::DesktopServices> services;
+  void awake() override { lw::World::current().keepAcrossLoads(sceneObject()); }
+};
+}  // namespace
+
 void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   lw::ScreenStack::instance();
   buildDataProblemPanel(scene);  // first, so a data file read below that is broken is shown
   LanguageManager::instance();
-  scene.createObject("Advertising").addComponent<Advertising>();
+  if (options.platform) {
+    auto& holder = scene.createObject("PlatformServices").addComponent<PlatformServices>();
+    holder.services = std::make_shared<lw::DesktopServices>(*options.platform);
+  }
   scene.createObject("SettingsManager").addComponent<SettingsManager>();
 
   lw::SceneObject& levelsObject = scene.createObject("LevelManager");

@@ -8,8 +8,8 @@
 
 namespace laneway {
 
-void registerScenes(lw::World& world) {
-  world.registerScene(kStartScene, defineStart());
+void registerScenes(lw::World& world, const StartOptions& start) {
+  world.registerScene(kStartScene, defineStart(start));
   world.registerScene(kMenuScene, defineGarage);
   world.registerScene(kRunScene, defineRun);
   world.registerScene(kTestDriveScene, defineTestDrive);

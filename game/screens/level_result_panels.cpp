@@ -9,7 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
-#include "game/screens/ads.h"
+#include "engine/platform/advertising.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/screen_kit.h"
 #include "game/vehicle/car_movement.h"
@@ -121,7 +121,7 @@ void LevelFailed::Init(const std::string& failure, const std::string& mode, lw::
   if (icon && ico) icon->sprite = std::move(ico);
   showIconRow(icon);
   setActive(panel, true);
-  Advertising::ShowInterstitial();
+  lw::AdvertisingService::current().showInterstitial();
 }
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/single_instance.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
-#include "game/screens/ads.h"
+#include "engine/platform/advertising.h"
 #include "game/screens/screen_kit.h"
 
 namespace laneway {
@@ -66,7 +66,7 @@ lw::Sequence LoadingManager::LoadSceneAsync(std::string name, bool playStartAnim
   setTexts(0);
   if (loadingCanvas) loadingCanvas->setActive(true);
   if (playStartAnimation) co_await playAnimation("Show");
-  Advertising::ShowBanner();
+  lw::AdvertisingService::current().showBanner();
   auto operation = lw::World::current().loadSceneAsync(name);
   setTexts(operation->progress);
   while (!operation->done) {
@@ -76,7 +76,7 @@ lw::Sequence LoadingManager::LoadSceneAsync(std::string name, bool playStartAnim
   co_await lw::realtimeSeconds(minLoadTime);
   setTexts(operation->progress);
   lw::Time::setTimeScale(1);
-  Advertising::HideBanner();
+  lw::AdvertisingService::current().hideBanner();
   if (playFinishAnimation) co_await playAnimation("Hide");
   if (loadingCanvas) loadingCanvas->setActive(false);
   --loadsRunning_;

@@ -7,7 +7,7 @@
 #include "engine/core/single_instance.h"
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
-#include "game/screens/ads.h"
+#include "engine/platform/advertising.h"
 #include "game/screens/level_result_panels.h"
 #include "game/screens/screen_kit.h"
 #include "game/vehicle/car_movement.h"
@@ -93,7 +93,7 @@ lw::Sequence RebirthPanel::_Show(std::string title) {
 
 void RebirthPanel::onContinue() {
   if (!process) return;
-  Advertising::ShowRewardedVideo(&RebirthPanel::RewardedReward);
+  lw::AdvertisingService::current().showRewardedVideo(&RebirthPanel::RewardedReward);
   stopSequence(showNumerator);
   startSequence(_Hide());
   watchdog_ = startSequence(videoWatchdog());

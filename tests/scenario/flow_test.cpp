@@ -15,7 +15,7 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/scenes.h"
 #include "game/garage/player_prefs_manager.h"
-#include "game/screens/ads.h"
+#include "engine/platform/advertising.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/rebirth_panel.h"
@@ -141,20 +141,6 @@ TEST_F(Flow, ClosingTheWindowAsksFirstAndPausesARunBeforeAsking) {
   EXPECT_TRUE(lw::Time::quitRequested());
 }
 
-/// A video service that answers at once with a set outcome.
-struct ScriptedAds : AdvertisingService {
-  bool ready = true, watchToTheEnd = true;
-  int videos = 0;
-  void showBanner() override {}
-  void hideBanner() override {}
-  void showInterstitial() override {}
-  bool rewardedVideoReady() override { return ready; }
-  void showRewardedVideo(std::function<void(bool)> watched) override {
-    ++videos;
-    watched(watchToTheEnd);
-  }
-};
-
 TEST_F(Flow, TheRebirthOfferCountsDownWhileTimeStandsStillAndAnswersOnce) {
   start();
   LevelManager::instance->StartLevelMode(LevelType::FreeRide);
@@ -175,13 +161,19 @@ TEST_F(Flow, TheRebirthOfferCountsDownWhileTimeStandsStillAndAnswersOnce) {
   EXPECT_EQ(lw::Time::timeScale(), 1.f);
   EXPECT_FALSE(play.active("RebirthPanel"));
 
-  auto ads = std::make_shared<ScriptedAds>();
-  Advertising::instance->service = ads;
+  lw::ScriptedAdvertising ads;
+  lw::AdvertisingService::install(&ads);
   rebirth.Show("REPAIR", [&](bool watched) { outcomes.push_back(watched); });
   play.seconds(0.5);
   ASSERT_TRUE(play.press("RebirthPanel/Continue"));
   play.frames(2);
-  EXPECT_EQ(ads->videos, 1);
+  EXPECT_FALSE(play.active("RebirthPanel"));
+  EXPECT_EQ(ads.videoRequests, 1);
+  EXPECT_EQ(outcomes.size(), 1u) << "no outcome while the video plays";
+  EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  ASSERT_TRUE(ads.finishVideo(true));
+  play.frames(2);
+  lw::AdvertisingService::uninstall(&ads);
   EXPECT_EQ(outcomes, (std::vector<bool>{false, true}));
   EXPECT_EQ(lw::Time::timeScale(), 1.f);
   play.seconds(6);
