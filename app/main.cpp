@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   else if (!std::getenv("LANEWAY_ASSETS"))
     if (std::string installed = lw::installedAssetsDir(); !installed.empty()) lw::Resources::setRoot(installed);
   if (!o.script.empty())
-    return laneway::runScriptFile({o.script, o.dataDir, o.seeded ? o.seed : 1, o.scene, o.record});
+    return laneway::runScriptFile({o.script, o.dataDir, o.seeded ? o.seed : 1, o.scene, o.record, o.screenshot});
 
   lw::EngineSettings settings;
   settings.dataDir = o.dataDir.empty() ? lw::desktopDataDir() : o.dataDir;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/app/desktop_platform.h"
 #include "engine/app/play.h"
 #include "engine/app/recording.h"
 #include "engine/app/script.h"
@@ -88,7 +89,23 @@ int runScriptFile(const ScriptRun& run) {
     if (!copyStore(settings.dataDir, recordedStoreDir(run.recordPath))) return 2;
     settings.record = &recording;
   }
+  std::unique_ptr<lw::Window> window;
+  std::unique_ptr<lw::Renderer> renderer;
+  if (!run.screenshot.empty()) {  // the same run, drawn offscreen at the window's size
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    window = std::make_unique<lw::Window>();
+    if (!window->ok()) {
+      lw::Log::line("Script " + run.path + ": nothing can be drawn here, so no screenshot");
+      return 2;
+    }
+    settings.width = window->width();
+    settings.height = window->height();
+  }
   lw::Play play(settings);
+  if (window) {
+    renderer = std::make_unique<lw::Renderer>(window.get());
+    play.engine().addSystem(std::make_unique<lw::RenderSystem>(renderer.get()));
+  }
   registerScenes(play.world());
   const std::string scene = bootsFirst ? steps.front().name : run.firstScene;
   if (!bootsFirst) play.boot(scene);
@@ -98,6 +115,10 @@ int runScriptFile(const ScriptRun& run) {
     return 1;
   }
   lw::Log::line("Script " + run.path + ": all " + std::to_string(steps.size()) + " steps passed");
+  if (renderer && !renderer->writePng(run.screenshot, &error)) {
+    lw::Log::line("Screenshot " + run.screenshot + " not written: " + error);
+    return 2;
+  }
   if (run.recordPath.empty()) return 0;
   recording.scene = scene;
   recording.endState = endState(play.engine());

@@ -17,9 +17,10 @@ struct ScriptRun {
   uint64_t seed = 1;
   std::string firstScene;  // booted first unless the script's first step boots
   std::string recordPath;  // when set, the run is recorded here for --replay
+  std::string screenshot;  // when set, the run is drawn offscreen and its last frame written here
 };
 
-/// Plays a JSON script headless; returns the process exit code (0: every step passed;
+/// Plays a JSON script (headless, or drawn offscreen for a screenshot); returns the process exit code (0: every step passed;
 /// 1: a step failed, named in the log; 2: the script or its recording could not be used).
 int runScriptFile(const ScriptRun& run);
 
