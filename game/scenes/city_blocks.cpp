@@ -25,7 +25,7 @@ struct BlockStyle {
 BlockStyle styleOf(BlockKind kind) {
   switch (kind) {
     case BlockKind::Downtown: return {2, 2, 34, 72, 3, 0.6f, false};
-    case BlockKind::Midrise: return {2, 3, 12, 26, 2, 0.25f, false};
+    case BlockKind::Midrise: return {2, 2, 12, 26, 2, 0.25f, false};
     default: return {3, 3, 6, 10, 5, 0, true};
   }
 }
@@ -46,22 +46,32 @@ std::shared_ptr<lw::Mesh> icosphere(float radius) {
   return std::make_shared<lw::Mesh>(std::move(tris));
 }
 
+// A footprint side cut down to a whole, even number of window cells, so the walls (centred on
+// the building's origin) show whole panes.
+float paneAligned(float side, float cell) { return std::max(2.f, 2 * std::floor(side / (2 * cell))) * cell; }
+
 void building(Build& b, const GroundRect& plot, float height, bool setback, const std::shared_ptr<lw::Material>& facade) {
-  const float base = b.graph.kerbHeight;
-  const vec2 c = plot.centre(), size = plot.size();
+  const float base = b.graph.kerbHeight, cell = b.look.windowCell;
+  const vec2 c = plot.centre();
+  const vec2 size{paneAligned(plot.size().x, cell), paneAligned(plot.size().y, cell)};
   const float lower = setback ? height * 0.65f : height;
-  prop(b.props, "Building", b.meshes.unitBox, facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y});
+  prop(b.props, "Building", b.meshes.walls, facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y});
   const float roofInset = 0.5f, roofHeight = 0.8f;
+  vec2 top = size;
   if (setback) {
-    const vec2 upper = size * 0.68f;
-    prop(b.props, "Tower", b.meshes.unitBox, facade, {c.x, base + (lower + height) * 0.5f, c.y}, {upper.x, height - lower, upper.y});
-    prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
-         {upper.x - 2 * roofInset, roofHeight, upper.y - 2 * roofInset});
-  } else {
-    prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
-         {size.x - 2 * roofInset, roofHeight, size.y - 2 * roofInset});
+    top = {paneAligned(size.x * 0.7f, cell), paneAligned(size.y * 0.7f, cell)};
+    prop(b.props, "Tower", b.meshes.walls, facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y});
   }
-  b.solid("Building", {plot.minX, base, plot.minZ}, {plot.maxX, base + height, plot.maxZ});
+  prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
+       {top.x - 2 * roofInset, roofHeight, top.y - 2 * roofInset});
+  // The soft dark patch where the walls meet the pavement.
+  lw::SceneObject& foot = b.props.createChild("BuildingShadow");
+  foot.transform().setPosition({c.x, base, c.y});
+  auto& shadow = foot.addComponent<lw::ContactShadow>();
+  shadow.size = size;
+  shadow.spread = b.look.buildingShadowSpread;
+  shadow.strength = b.look.buildingShadowStrength;
+  b.solid("Building", {c.x - size.x * 0.5f, base, c.y - size.y * 0.5f}, {c.x + size.x * 0.5f, base + height, c.y + size.y * 0.5f});
 }
 
 void buildings(Build& b, const GroundRect& area, const BlockStyle& style, std::minstd_rand& random) {
@@ -164,7 +174,8 @@ Surfaces::Surfaces(const CityLook& look)
   lampHead->unlit = true;
 }
 
-PropMeshes::PropMeshes(const CityLook& look) : unitBox(lw::Mesh::box(vec3(1))), crown(icosphere(1.6f)) {
+PropMeshes::PropMeshes(const CityLook& look) : unitBox(lw::Mesh::box(vec3(1))), walls(lw::Mesh::box(vec3(1))), crown(icosphere(1.6f)) {
+  walls->surface = lw::MeshSurface::Windows;
   std::vector<vec3> t;
   shapes::box(t, {-0.07f, 0, -0.07f}, {0.07f, 2.6f, 0.07f});
   trunk = std::make_shared<lw::Mesh>(t);

@@ -91,6 +91,9 @@ void defineCityDrive(lw::SceneBuilder& builder) {
     buildCity(s, *graph);
   });
   builder.step([graph](lw::Scene& s) {
+    // The first level's parking place stands shown, to practise on.
+    lw::SceneObject& place = buildParkPlace(s, *graph, graph->lot.targetBayForLevel(0));
+    place.setActive(true);
     // The first level's start, as a run would place the car.
     const LevelData levels = loadLevels();
     lw::vec3 start{0, 0.6f, 0};

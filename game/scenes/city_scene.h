@@ -43,14 +43,16 @@ struct CityLook {
   float stripeWidth = 0.5f, stripeGap = 0.6f;  // m, zebra stripes across the road
   float stopLineWidth = 0.4f;    // m
   float kerbBand = 0.3f;         // m of kerb stone at a sidewalk's edge
-  float groundSize = 1400;       // m a side of the grass around the city
+  float groundSize = 4000;       // m a side of the grass around the city (past the haze)
   float groundDrop = 0.03f;      // m the grass lies below the roads
   float batchCell = 120;         // m a side of the cells static meshes are grouped by
   float lampSpacing = 28;        // m between street lamps along a block side
   float lampHeight = 7;          // m
   float treeSpacing = 14;        // m between trees along a sidewalk
   float medianTreeSpacing = 16;  // m between trees on a planted median
-  float parkPlaceLift = 0.03f;   // m the park place's ground stands over the lot
+  float windowCell = lw::WindowPattern{}.cellWidth;  // m between window centres, as the renderer draws them
+  float buildingShadowSpread = 2.5f;   // m the dark patch at a building's foot fades over
+  float buildingShadowStrength = 0.35f;
 };
 
 /// What the gameplay scene needs from the built city.

@@ -43,7 +43,7 @@ HighwayLayout buildHighway(lw::Scene& scene, HighwayKind kind, const HighwayLook
 /// Register the scenes under these names: the highway with the player's car where a run puts
 /// it (three parts ahead of the section's start, facing forward).
 inline constexpr const char* kHighwayDriveScene = "HighwayDrive";
-inline constexpr const char* kHighwayTwoWayDriveScene = "HighwayTwoWayDrive";
+inline constexpr const char* kHighwayTwoWayDriveScene = "HighwayDriveTwoWay";
 void defineHighwayDrive(lw::SceneBuilder& builder);
 void defineHighwayTwoWayDrive(lw::SceneBuilder& builder);
 
