@@ -390,12 +390,17 @@ void World::lateUpdate() {
 }
 
 bool World::notifyCloseRequest() {
-  for (auto& group : groups_) {
-    const std::size_t n = group.size();
-    for (std::size_t i = 0; i < n; ++i)
-      if (Component* c = group[i]; c && c->isActiveAndEnabled() && c->onApplicationCloseRequest()) return true;
-  }
-  return false;
+  // Rare (a window close), so a walk over every object is cheap enough.
+  bool taken = false;
+  forEachObject([&](SceneObject& o) {
+    if (taken || !o.activeInHierarchy()) return;
+    for (auto& c : o.components())
+      if (c->isActiveAndEnabled() && c->onApplicationCloseRequest()) {
+        taken = true;
+        return;
+      }
+  });
+  return taken;
 }
 
 void World::notifyFocus(bool focused) {
