@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/components.h"
+#include "game/vehicle/driving_input.h"
 
 namespace laneway {
 using lw::Input;
@@ -30,7 +31,14 @@ void FreeCamera::update() {
       }
     camera_->setEnabled(on);
   }
+  muteDriving(flying());
   if (flying()) fly(lw::Time::unscaledDeltaTime());  // flies while the game is paused too
+}
+
+void FreeCamera::onDisable() { muteDriving(false); }
+
+void FreeCamera::muteDriving(bool mute) const {
+  if (DrivingInput* input = DrivingInput::instance.get()) input->muted = mute;
 }
 
 void FreeCamera::fly(float dt) {

@@ -1,7 +1,8 @@
 #pragma once
 // A free-flying camera for looking around a scene, toggled by a key. While it flies it draws
 // above every other camera: W/S/A/D move it, R/F raise and lower it, Left Shift hurries it,
-// and the arrow keys (or a right-button mouse drag) turn it.
+// and the arrow keys (or a right-button mouse drag) turn it. Those keys also drive the car,
+// so the scene's driving input is muted while it flies.
 #include "engine/core/component.h"
 #include "engine/input/input.h"
 
@@ -27,10 +28,12 @@ class FreeCamera : public lw::Behaviour<FreeCamera> {
 
   void awake() override;
   void update() override;
+  void onDisable() override;
   bool flying() const;
 
  private:
   void fly(float dt);
+  void muteDriving(bool mute) const;
   lw::Ref<lw::Camera> camera_;
   lw::vec2 lastMouse_{0};
   float yaw_ = 0, pitch_ = 15;

@@ -182,6 +182,11 @@ void buildDrivingControls(lw::Scene& s, CarMovement* car) {
   wheelGroup.addComponent<lw::RectTransform>().setAnchors({0, 0}, {1, 1});
   wheelGroup.getComponent<lw::RectTransform>()->sizeDelta = {0, 0};
   SceneObject& wheel = uiElement(wheelGroup, "SteeringWheel", {0, 0}, {60, 50}, {320, 320}, {0.1f, 0.1f, 0.12f, 0.75f});
+  // It turns about its own centre, in the same place: a pivot at the bottom-left corner
+  // swung the image around that corner.
+  auto& wheelRect = *wheel.getComponent<lw::RectTransform>();
+  wheelRect.pivot = {0.5f, 0.5f};
+  wheelRect.anchoredPosition += 0.5f * wheelRect.sizeDelta;
   wheel.getComponent<lw::Image>()->sprite = ringSprite();
   wheel.addComponent<WheelSteering>().MaxAngle = 450;
   label(wheel, "Caption", 30).setText("STEER");

@@ -134,7 +134,7 @@ void CarMovement::drive() {
   if (pedals) pedals->setAudioValue(p);
   const float s0 = getSpeed(), hi0 = currentGearMaxSpeed, lo0 = previousGearMaxSpeed;
   wheels.setFootBreakeForce(0, lights.breakeLight.litObjectActive() ? &lights.breakeLight : nullptr);
-  const DriverInputState keys = readDriverKeys();
+  const DriverInputState keys = DrivingInput::driverKeys();
   selectGear(p, keys);
   p = mapPedal(p);
   wheels.setForce(getSpeed() < currentGearMaxSpeed ? p * fullThrottleTorque() : 0.f);

@@ -1,5 +1,7 @@
 #include "game/vehicle/driving_input.h"
 
+#include "engine/core/single_instance.h"
+
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -65,6 +67,15 @@ void DrivingInput::apply(const DriverInputState& input, float dt) {
   steer(input, dt);
 }
 
-void DrivingInput::update() { apply(readDriverKeys(), lw::Time::deltaTime()); }
+DriverInputState DrivingInput::driverKeys() {
+  if (instance && instance->muted) return {};
+  return readDriverKeys();
+}
+
+void DrivingInput::awake() { lw::claimInstance(instance, *this); }
+
+void DrivingInput::update() { apply(muted ? DriverInputState{} : readDriverKeys(), lw::Time::deltaTime()); }
+
+void DrivingInput::onDestroy() { lw::releaseInstance(instance, *this); }
 
 }  // namespace laneway

@@ -50,14 +50,23 @@ struct DrivingInputSettings {
 };
 
 /// Put one in the gameplay scene: it turns the desktop controls into pedal and wheel calls.
+/// Another control that flies with the same keys (the free camera) mutes it: the car then
+/// reads no keys at all, and what the keys were holding is let go.
 class DrivingInput : public lw::Behaviour<DrivingInput> {
  public:
   lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Input; }
+  static inline lw::Ref<DrivingInput> instance;
   DrivingInputSettings settings;
+  bool muted = false;
+
+  /// The controls the car drives by this frame: none while the scene's input is muted.
+  static DriverInputState driverKeys();
 
   /// Applies one frame of controls (the update reads them from the engine's input).
   void apply(const DriverInputState& input, float dt);
+  void awake() override;
   void update() override;
+  void onDestroy() override;
 
  private:
   float pedalRequest(const DriverInputState& input) const;

@@ -47,7 +47,7 @@ void WheelSteering::awake() { lw::claimInstance(instance, *this); }
 void WheelSteering::start() {
   trans = &sceneObject();
   if (auto* rect = getComponent<lw::RectTransform>())
-    centerPosition = rect->localToCanvas(lw::vec2(0));
+    centerPosition = rect->localToCanvas(rect->localRect().center());  // where the finger sees the wheel
   else
     centerPosition = lw::vec2(transform().position());
 }

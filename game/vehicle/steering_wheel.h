@@ -45,7 +45,11 @@ class WheelSteering : public lw::Behaviour<WheelSteering>, public lw::PointerHan
   void onDestroy() override;
 
   // Pointer events of the wheel image.
-  void onBeginDrag(const lw::PointerEvent& e) override { OnBeginDrag(e.position); }
+  // The drag starts once the finger has moved a little: that first stretch turns it too.
+  void onBeginDrag(const lw::PointerEvent& e) override {
+    OnBeginDrag(e.pressPosition);
+    OnDrag(e.position);
+  }
   void onDrag(const lw::PointerEvent& e) override { OnDrag(e.position); }
   void onEndDrag(const lw::PointerEvent&) override { OnEndDrag(); }
   void onPointerDown(const lw::PointerEvent&) override { OnTouch(); }

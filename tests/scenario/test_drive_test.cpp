@@ -7,6 +7,8 @@
 #include "game/hud/car_camera.h"
 #include "game/scenes/scenes.h"
 #include "game/scenes/test_drive.h"
+#include "game/vehicle/steering_wheel.h"
+#include "engine/ui/rect_transform.h"
 #include "game/vehicle/car_movement.h"
 
 namespace laneway {
@@ -102,6 +104,59 @@ TEST_F(TestDrive, ACarHungOnTheRampEdgeIsPutBackAndDrivesOff) {
   play.seconds(2);
   EXPECT_GT(speed(), 10.f) << "drives off";
   EXPECT_EQ(righted, 1);
+}
+
+}  // namespace
+}  // namespace laneway
+
+namespace laneway {
+namespace {
+
+lw::vec2 visibleCentre(const lw::RectTransform& rect) { return rect.localToCanvas(rect.localRect().center()); }
+
+/// A finger drags a quarter of the way round the wheel the player sees, from its top to its
+/// right: the wheel turns a quarter turn about its own centre, and the front wheels follow.
+TEST_F(TestDrive, AQuarterTurnOfTheFingerRoundTheVisibleWheelTurnsItAQuarterTurn) {
+  lw::SceneObject* wheelImage = play.find("SteeringWheel");
+  ASSERT_NE(wheelImage, nullptr);
+  auto& rect = *wheelImage->getComponent<lw::RectTransform>();
+  const lw::vec2 centre = visibleCentre(rect);
+  const float radius = 0.4f * rect.sizeDelta.x;  // on the ring
+  play.pointerDown(1, centre + lw::vec2(0, radius));
+  play.frames(1);  // the finger is down before it moves
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) {
+    const float a = 90.f * static_cast<float>(i) / kSteps * lw::kDeg2Rad;
+    play.pointerMove(1, centre + radius * lw::vec2(std::sin(a), std::cos(a)));
+    play.frames(1);
+  }
+  EXPECT_NEAR(WheelSteering::instance->currentAngle, 90.f, 3.f);
+  EXPECT_LT(glm::distance(visibleCentre(rect), centre), 1.f) << "it turned about its centre";
+  EXPECT_GT(car().wheels.getSteerAngle(), 4.f);
+  play.pointerUp(1);
+}
+
+/// F4 flies the free camera with the keys that drive the car: while it flies the car does
+/// not drive; back on the car's camera the keys drive again.
+TEST_F(TestDrive, FlyingTheFreeCameraMutesDriving) {
+  lw::SceneObject* freeCamera = play.find("FreeCamera");
+  ASSERT_NE(freeCamera, nullptr);
+  play.tapKey(lw::Key::F4);
+  play.frames(2);
+  const lw::vec3 camStart = freeCamera->transform().position();
+  play.holdKey(lw::Key::UpArrow);
+  play.holdKey(lw::Key::W);
+  play.holdKey(lw::Key::Space);
+  play.seconds(2);
+  EXPECT_GT(glm::distance(freeCamera->transform().position(), camStart), 5.f) << "the camera flies";
+  EXPECT_LT(speed(), 1.f) << "the car stays put";
+  EXPECT_FALSE(car().wheels.handbrake);
+  play.releaseKey(lw::Key::Space);
+  play.tapKey(lw::Key::F4);
+  play.seconds(2);
+  EXPECT_GT(speed(), 10.f) << "the keys drive again";
+  play.releaseKey(lw::Key::UpArrow);
+  play.releaseKey(lw::Key::W);
 }
 
 }  // namespace
