@@ -1,7 +1,9 @@
 // One physics step with 1, 10, 30 and 60 cars of four wheels each, on a triangle-mesh road:
 // our physics wheels (a RigidBody and four WheelColliders per car, the whole PhysicsWorld
 // step) beside Bullet's own raycast vehicle in a bare Bullet world. Goal: at most 15 us per
-// car per step, and no more than 1.5 times the raycast vehicle.
+// car per step, and no more than 1.5 times the raycast vehicle. Every run takes the same
+// number of steps, short enough that the cars stay on the road (they cruise from one edge
+// towards the middle); a run whose car left the ground reports an error instead of a time.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -23,6 +25,7 @@ constexpr float kGroundHalf = 600;  // m
 constexpr int kGroundCells = 40;    // per side: 3200 triangles
 constexpr float kSpacing = 8;       // m between cars
 constexpr float kCruise = 5;        // m/s
+constexpr int kTimedSteps = 4000;   // 80 s at 5 m/s: 400 m, from the start row to the middle
 constexpr float kMass = 1300;       // kg
 constexpr float kWheelbase = 2.6f, kTrack = 1.6f, kMountHeight = 0.5f, kRadius = 0.35f, kTravel = 0.25f;
 
@@ -83,6 +86,13 @@ struct OurCars {
       wheels[i][2]->motorTorque = wheels[i][3]->motorTorque = torque;
     }
     physics.step();
+  }
+  /// Every wheel of every car on the ground.
+  bool allOnTheGround() const {
+    for (const auto& car : wheels)
+      for (const lw::WheelCollider* w : car)
+        if (!w->isGrounded()) return false;
+    return true;
   }
 };
 
@@ -157,6 +167,12 @@ struct BulletCars {
     }
     world.stepSimulation(lw::Time::fixedDeltaTime(), 0, lw::Time::fixedDeltaTime());
   }
+  bool allOnTheGround() const {
+    for (const auto& v : vehicles)
+      for (int w = 0; w < v->getNumWheels(); ++w)
+        if (!v->getWheelInfo(w).m_raycastInfo.m_isInContact) return false;
+    return true;
+  }
 };
 
 template <class Cars>
@@ -167,6 +183,7 @@ void runSteps(benchmark::State& state) {
   Cars cars(count);
   for (int i = 0; i < 100; ++i) cars.step();  // settle and get rolling
   for (auto _ : state) cars.step();
+  if (!cars.allOnTheGround()) state.SkipWithError("a car left the ground: the run timed a falling body");
   // Seconds per car per step ("2.5u" reads 2.5 microseconds).
   state.counters["per_car"] =
       benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -175,7 +192,13 @@ void runSteps(benchmark::State& state) {
 void BM_PhysicsStep_OurWheels(benchmark::State& state) { runSteps<OurCars>(state); }
 void BM_PhysicsStep_BulletRaycastVehicle(benchmark::State& state) { runSteps<BulletCars>(state); }
 
-BENCHMARK(BM_PhysicsStep_OurWheels)->Arg(1)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PhysicsStep_BulletRaycastVehicle)->Arg(1)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_OurWheels)->Arg(1)->Arg(10)->Arg(30)->Arg(60)->Iterations(kTimedSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep_BulletRaycastVehicle)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Iterations(kTimedSteps)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
