@@ -72,7 +72,9 @@ DriverInputState DrivingInput::driverKeys() {
   return readDriverKeys();
 }
 
-void DrivingInput::awake() { lw::claimInstance(instance, *this); }
+void DrivingInput::awake() {
+  if (!instance) instance = this;  // the first one; a second is harmless and never mutes
+}
 
 void DrivingInput::update() { apply(muted ? DriverInputState{} : readDriverKeys(), lw::Time::deltaTime()); }
 

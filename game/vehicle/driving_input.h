@@ -55,7 +55,7 @@ struct DrivingInputSettings {
 class DrivingInput : public lw::Behaviour<DrivingInput> {
  public:
   lw::UpdateGroup updateGroup() const override { return lw::UpdateGroup::Input; }
-  static inline lw::Ref<DrivingInput> instance;
+  static inline lw::Ref<DrivingInput> instance;  // the first one awake
   DrivingInputSettings settings;
   bool muted = false;
 
