@@ -1,8 +1,12 @@
 #include "game/vehicle/car_sounds.h"
 
 #include "engine/core/world.h"
+#include "game/audio/sound_manager.h"
+#include "game/vehicle/constants.h"
 
 namespace laneway {
+
+static_assert(kMaxMusicVolume == Constants::MAX_MUSIC_VOLUME, "the music slider tops out at the largest music volume");
 
 namespace {
 void startLoop(lw::SoundSource* source, const std::shared_ptr<lw::SoundClip>& clip) {
@@ -21,7 +25,8 @@ void CarSounds::Start() {
 }
 
 void CarSounds::UpdateInit() {
-  const float v = effectsVolume ? effectsVolume() : 1.f;
+  const SoundManager* manager = SoundManager::instance.get();
+  const float v = manager ? manager->GetSoundVolume() : 1.f;
   if (Interior) Interior->volume = v;
   if (Exterior) Exterior->volume = v;
 }

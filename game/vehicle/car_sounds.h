@@ -30,12 +30,10 @@ struct CarSounds {
   EngineSoundSettings synth;
   std::optional<CamLocation> listener;  // set by ChangeSound; none until a camera is chosen
 
-  /// The effects volume every frame; empty means full volume (the sound manager sets it).
-  static inline std::function<float()> effectsVolume;
-
   /// Gives each source its clip (synthesising a loop for a missing clip), loops and plays both.
   void Start();
-  /// Volume of both sources := the effects volume. Called every frame by the driving model.
+  /// Volume of both sources := the sound manager's effects volume (full without a manager).
+  /// Called every frame by the driving model.
   void UpdateInit();
   /// Interior unmutes the interior source and mutes the exterior one; Exterior the opposite.
   /// The location becomes the listener the pitch follows.

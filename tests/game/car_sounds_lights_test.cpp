@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/sound_source.h"
+#include "game/audio/sound_manager.h"
 #include "tests/game/car_movement_fixture.h"
 
 namespace laneway {
@@ -116,18 +117,18 @@ TEST(CarSounds, StartPlaysTwoSynthesisedLoopsAndListenerLocationPicksTheAudibleO
 
 TEST(CarSounds, EffectsVolumeOverridesTheSourcesEveryFrame) {
   DrivingScene d;
-  float effects = 0.4f;
-  CarSounds::effectsVolume = [&] { return effects; };
+  d.car->carSounds.Exterior->volume = 0.3f;
+  d.play.frames(1);
+  EXPECT_FLOAT_EQ(d.car->carSounds.Interior->volume, 1.f);  // no sound manager: full volume
+  auto& sounds = d.play.world().createObject("SoundManager").addComponent<SoundManager>();
+  sounds.ChangeSoundValue(0.4f);
   d.car->carSounds.Exterior->volume = 1;
   d.play.frames(1);
   EXPECT_FLOAT_EQ(d.car->carSounds.Exterior->volume, 0.4f);
   EXPECT_FLOAT_EQ(d.car->carSounds.Interior->volume, 0.4f);
-  effects = 0;
+  sounds.ChangeSoundValue(0);
   d.play.frames(1);
   EXPECT_FLOAT_EQ(d.car->carSounds.Interior->volume, 0.f);
-  CarSounds::effectsVolume = nullptr;
-  d.play.frames(1);
-  EXPECT_FLOAT_EQ(d.car->carSounds.Interior->volume, 1.f);
 }
 
 TEST(CarSounds, EnginePitchRisesWithTheRevsAndDropsAtEachUpShift) {
