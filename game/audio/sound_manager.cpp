@@ -106,7 +106,13 @@ void SoundManager::update() {
   }
 }
 
-SoundManager& createSoundManager(lw::SceneObject& object) {
+/// The game's tracks, made once a process on a thread of their own.
+std::shared_future<MusicTracks> gameMusic() {
+  static const std::shared_future<MusicTracks> tracks = std::async(std::launch::async, makeMusicTracks).share();
+  return tracks;
+}
+
+SoundManager& createSoundManager(lw::SceneObject& object, bool withMusic) {
   object.addComponent<lw::SoundSource>();  // the music source
   SoundManager& m = object.addComponent<SoundManager>();
   const EffectSounds effects = makeEffectSounds();
@@ -116,7 +122,7 @@ SoundManager& createSoundManager(lw::SceneObject& object) {
   m.Checkpoint = effects.checkpoint;
   m.Click = effects.click;
   m.CountdownBeep = effects.countdownBeep;
-  m.musicInTheMaking = std::async(std::launch::async, makeMusicTracks).share();
+  if (withMusic) m.musicInTheMaking = gameMusic();
   return m;
 }
 

@@ -76,8 +76,9 @@ class SoundManager : public lw::Behaviour<SoundManager> {
 };
 
 /// The sound manager as the game sets it up: on `object` (which it keeps across scene loads),
-/// with the game's effects and its music tracks made in the background. Returns the manager.
-SoundManager& createSoundManager(lw::SceneObject& object);
+/// with the game's effects and, when `withMusic`, its music tracks made in the background
+/// (once a process; runs that nobody hears, such as headless ones, can leave them out).
+SoundManager& createSoundManager(lw::SceneObject& object, bool withMusic = true);
 
 /// The settings screen's two volume sliders and their percentages. The music slider runs to
 /// the largest music volume and shows a percentage of it; the sound slider runs 0..1.

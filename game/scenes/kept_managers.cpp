@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop_services.h"
 #include "engine/ui/screen_stack.h"
+#include "game/audio/sound_manager.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/gameplay/level_data.h"
@@ -32,6 +33,8 @@ void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
     auto& holder = scene.createObject("PlatformServices").addComponent<PlatformServices>();
     holder.services = std::make_shared<lw::DesktopServices>(*options.platform);
   }
+  // Music is made for a window's run only: headless runs hear nothing.
+  createSoundManager(scene.createObject("SoundManager"), options.platform.has_value());
   scene.createObject("SettingsManager").addComponent<SettingsManager>();
 
   lw::SceneObject& levelsObject = scene.createObject("LevelManager");

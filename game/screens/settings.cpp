@@ -4,6 +4,7 @@
 #include "engine/core/single_instance.h"
 #include "engine/render/quality.h"
 #include "engine/ui/widgets.h"
+#include "game/audio/sound_manager.h"
 #include "game/localisation/language_change_manager.h"
 #include "game/localisation/language_manager.h"
 #include "game/screens/screen_kit.h"
@@ -130,10 +131,16 @@ lw::Ref<lw::Image> choice(lw::SceneObject& row, const char* name, const char* ke
   return &markImage;
 }
 
-void volumeRow(lw::SceneObject& box, const char* name, const char* key, const SettingsLook& look) {
+struct VolumeRow {
+  lw::Slider& slider;
+  lw::Text& value;
+};
+
+VolumeRow volumeRow(lw::SceneObject& box, const char* name, const char* key, const SettingsLook& look) {
   lw::SceneObject& row = settingRow(box, name, key, look);
-  lw::ui::slider(lw::ui::item(row, "Slider", look.sliderSize), 0, 1, false);
-  lw::ui::text(lw::ui::item(row, "Value", {140, look.rowHeight}), "", lw::TextRole::Body, lw::TextAlignment::Right);
+  lw::Slider& slider = lw::ui::slider(lw::ui::item(row, "Slider", look.sliderSize), 0, 1, false);
+  return {slider, lw::ui::text(lw::ui::item(row, "Value", {140, look.rowHeight}), "", lw::TextRole::Body,
+                               lw::TextAlignment::Right)};
 }
 
 }  // namespace
@@ -162,8 +169,13 @@ SettingsPanel& buildSettingsPanel(lw::SceneObject& canvas) {
       choice(steering, "SteeringWheel", "STEERING_WHEEL", panel, &SettingsPanel::SteeringWheelEvent, look);
   panel.acceleration = choice(steering, "Acceleration", "ACCELERATION", panel, &SettingsPanel::AccelerationEvent, look);
 
-  volumeRow(box, "Music", "MUSIC", look);
-  volumeRow(box, "Sound", "SOUND", look);
+  const VolumeRow music = volumeRow(box, "Music", "MUSIC", look);
+  const VolumeRow sound = volumeRow(box, "Sound", "SOUND", look);
+  auto& volumes = root.addComponent<SoundsSliderManager>();  // the sound manager's volumes, saved at once
+  volumes.music = &music.slider;
+  volumes.musicValueText = &music.value;
+  volumes.sound = &sound.slider;
+  volumes.soundValueText = &sound.value;
 
   lw::SceneObject& language = settingRow(box, "Language", "LANGUAGE", look);
   lw::SceneObject& pick = lw::ui::item(language, "NextLanguage", {look.choiceSize.x * 2, look.choiceSize.y});
