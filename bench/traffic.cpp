@@ -1,12 +1,15 @@
-// Cost of city traffic: one headless frame (60 a second) with 25 and with 50 traffic cars
-// driving a large loop of two-lane road, and how much faster than real time a city with
-// 10 traffic cars and the player's car runs. Counters: forward rays cast per car per frame
+// Cost of city traffic: one headless frame (60 a second) of the city (its roads, kerbs and
+// buildings as colliders, its waypoint network) with 25 and with 50 traffic cars, the same on
+// a plain loop of road, and how much faster than real time the city with 10 traffic cars and
+// the player's car runs. Counters: forward rays cast per car per frame
 // (one every 0.04 s is 0.42 at 60 frames a second), and the frame profile's physics and
 // update phases in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/log.h"
 #include "game/scenes/car_builder.h"
+#include "game/scenes/city_graph.h"
+#include "game/scenes/city_scene.h"
 #include "tests/game/traffic_fixture.h"
 
 namespace {
@@ -48,16 +51,70 @@ void runFrames(benchmark::State& state, TrafficScene& t) {
   state.counters["moving_cars"] = driving;
 }
 
-void BM_CityTrafficFrame(benchmark::State& state) {
+void BM_LoopTrafficFrame(benchmark::State& state) {
   lw::Log::setQuiet(true);
   const int cars = static_cast<int>(state.range(0));
   TrafficScene t(bigLoop(), {.poolSize = cars, .spawn = cars});
   t.play.seconds(3);  // under way
   runFrames(state, t);
 }
-BENCHMARK(BM_CityTrafficFrame)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopTrafficFrame)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// The city with its shipped network and `cars` traffic cars (and the player's car when asked).
+void bootCity(lw::Play& play, int cars, bool player) {
+  play.boot("CityTraffic", [cars, player](lw::SceneBuilder& b) {
+    b.step([cars, player](lw::Scene& s) {
+      laneway::addSun(s);
+      laneway::buildCity(s, laneway::loadCityGraph());
+      laneway::addCityTraffic(s, cars, cars);
+      if (player) {
+        laneway::CarBuildOptions options;
+        options.cameras = false;
+        laneway::buildCar(s, laneway::CarData{}, options).transform().setPosition({0, 0.6f, 0});
+      }
+    });
+  });
+}
+
+/// Runs city frames as the benchmark's iterations; the same counters as runFrames.
+void runCityFrames(benchmark::State& state, lw::Play& play) {
+  play.seconds(3);  // under way
+  auto cars = play.world().findComponents<CarAISystem>();
+  long long before = 0, after = 0;
+  for (const CarAISystem* car : cars) before += car->rays.casts;
+  double physics = 0, update = 0;
+  for (auto _ : state) {
+    play.frames(1);
+    physics += play.engine().profile().physics;
+    update += play.engine().profile().update;
+  }
+  for (const CarAISystem* car : cars) after += car->rays.casts;
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["rays_per_car_frame"] = static_cast<double>(after - before) / (frames * cars.size());
+  state.counters["physics_ms"] = physics / frames;
+  state.counters["update_ms"] = update / frames;
+  state.counters["cars"] = static_cast<double>(cars.size());
+}
+
+void BM_CityStreetsTrafficFrame(benchmark::State& state) {
+  lw::Log::setQuiet(true);
+  lw::Play play;
+  bootCity(play, static_cast<int>(state.range(0)), false);
+  runCityFrames(state, play);
+}
+BENCHMARK(BM_CityStreetsTrafficFrame)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CityWithPlayerRealTime(benchmark::State& state) {
+  lw::Log::setQuiet(true);
+  lw::Play play;
+  bootCity(play, 10, true);
+  runCityFrames(state, play);
+  // Simulated seconds per second of the machine's time.
+  state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CityWithPlayerRealTime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoopWithPlayerRealTime(benchmark::State& state) {
   lw::Log::setQuiet(true);
   TrafficScene t(bigLoop(), {.poolSize = 10, .spawn = 10}, [](lw::Scene& s) {
     laneway::CarBuildOptions options;
@@ -70,6 +127,6 @@ void BM_CityWithPlayerRealTime(benchmark::State& state) {
   // Simulated seconds per second of the machine's time.
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CityWithPlayerRealTime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoopWithPlayerRealTime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -176,10 +176,10 @@ void TrafficSpawner::onCloned(const lw::CloneMap& map) {
   for (auto& car : pool) car = map.remap(car);
 }
 
-void addCityTraffic(lw::Scene& scene, int count, const CarData& car) {
+void addCityTraffic(lw::Scene& scene, int count, int poolSize, const CarData& car) {
   scene.createObject("WaypointSystem").addComponent<WaypointSystem>();
   auto& spawner = scene.createObject("TrafficSpawner").addComponent<TrafficSpawner>();
-  spawner.pool = buildTrafficPool(scene, kCityTrafficPool, car);
+  spawner.pool = buildTrafficPool(scene, poolSize, car);
   spawner.count = count;
   spawner.mode = TrafficMode::City;
 }

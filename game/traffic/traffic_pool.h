@@ -69,9 +69,9 @@ class TrafficSpawner : public lw::Behaviour<TrafficSpawner> {
   void onCloned(const lw::CloneMap& map) override;
 };
 
-/// The city's traffic: the waypoint network, a pool of kCityTrafficPool cars and a spawner
-/// that brings `count` of them to life.
-void addCityTraffic(lw::Scene& scene, int count, const CarData& car = {});
+/// The city's traffic: the waypoint network, a pool of `poolSize` cars and a spawner that
+/// brings `count` of them to life.
+void addCityTraffic(lw::Scene& scene, int count, int poolSize = kCityTrafficPool, const CarData& car = {});
 /// The highway's traffic on `road`, one-way or two-way.
 void addHighwayTraffic(lw::Scene& scene, const HighwayLayout& road, bool twoWay, int count, const CarData& car = {});
 
