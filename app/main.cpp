@@ -100,7 +100,7 @@ bool finishRecording(const Options& o, lw::Engine& engine, lw::Recording& record
     lw::Log::line("Recording not written: " + error);
     return false;
   }
-  lw::Log::line("Recorded " + std::to_string(recording.frames.size()) + " frames to " + o.record);
+  lw::Log::line("Recorded " + std::to_string(lw::frameCount(recording)) + " frames to " + o.record);
   return true;
 }
 

@@ -32,7 +32,7 @@ std::vector<PointerSample> pointersFrom(const json& j) {
   return out;
 }
 
-bool sameFrame(const RecordedFrame& a, const RecordedFrame& b) {
+bool sameFrame(const RecordedFrame& a, const RecordedFrame& b) {  // all but the repeat count
   if (a.seconds != b.seconds || a.focused != b.focused || a.input != b.input || a.pointers.size() != b.pointers.size())
     return false;
   for (std::size_t i = 0; i < a.pointers.size(); ++i) {
@@ -75,15 +75,26 @@ std::optional<vec3> parsePosition(const std::string& text) {
 
 }  // namespace
 
+std::size_t frameCount(const Recording& r) {
+  std::size_t n = 0;
+  for (const RecordedFrame& f : r.frames) n += f.repeat;
+  return n;
+}
+
+void appendFrame(Recording& r, RecordedFrame frame) {
+  if (!r.frames.empty() && sameFrame(r.frames.back(), frame)) {
+    r.frames.back().repeat += frame.repeat;
+    return;
+  }
+  r.frames.push_back(std::move(frame));
+}
+
 bool writeRecording(const std::string& path, const Recording& r, std::string* error) {
   json frames = json::array();
-  for (std::size_t i = 0; i < r.frames.size();) {
-    std::size_t same = 1;
-    while (i + same < r.frames.size() && sameFrame(r.frames[i], r.frames[i + same])) ++same;
-    json f = frameJson(r.frames[i]);
-    if (same > 1) f["repeat"] = same;
+  for (const RecordedFrame& run : r.frames) {
+    json f = frameJson(run);
+    if (run.repeat > 1) f["repeat"] = run.repeat;
     frames.push_back(std::move(f));
-    i += same;
   }
   json j = {{"version", kFormatVersion}, {"seed", r.seed},     {"scene", r.scene},       {"width", r.width},
             {"height", r.height},        {"frames", frames},   {"endState", r.endState}};
@@ -97,15 +108,22 @@ bool writeRecording(const std::string& path, const Recording& r, std::string* er
 }
 
 std::optional<Recording> readRecording(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseRecording(text.str(), path, error);
+}
+
+std::optional<Recording> parseRecording(const std::string& text, const std::string& path, std::string* error) {
   auto fail = [&](const std::string& what) -> std::optional<Recording> {
     if (error) *error = path + ": " + what;
     return std::nullopt;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  const json j = json::parse(text.str(), nullptr, false);
+  const json j = json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("is not a recording (not a JSON object)");
   Recording r;
   try {
@@ -120,13 +138,16 @@ std::optional<Recording> readRecording(const std::string& path, std::string* err
   }
   const json& frames = j.contains("frames") ? j["frames"] : json();
   if (!frames.is_array()) return fail("has no list of frames");
+  constexpr std::size_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
+  std::size_t total = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
     try {
-      const RecordedFrame f = frameFrom(frames[i]);
-      const std::size_t repeat = frames[i].value("repeat", std::size_t{1});
-      constexpr std::size_t kMaxFrames = 100'000'000;  // about 19 days at 60 frames a second
-      if (repeat == 0 || r.frames.size() + repeat > kMaxFrames) return fail("frame entry " + std::to_string(i) + " repeats a wrong number of times");
-      r.frames.insert(r.frames.end(), repeat, f);
+      RecordedFrame f = frameFrom(frames[i]);
+      f.repeat = frames[i].value("repeat", std::size_t{1});
+      total += f.repeat;
+      if (f.repeat == 0 || f.repeat > kMaxFrames || total > kMaxFrames)
+        return fail("frame entry " + std::to_string(i) + " repeats a wrong number of times");
+      r.frames.push_back(std::move(f));
     } catch (const std::exception& e) {
       return fail("frame entry " + std::to_string(i) + " is broken: " + e.what());
     }
@@ -153,12 +174,12 @@ std::vector<PointerSample> RecordingPlatform::pointers() {
 
 void RecordingPlatform::present() {
   inner_->present();
-  into_.frames.push_back(std::move(frame_));
+  appendFrame(into_, std::move(frame_));
   frame_ = {};
 }
 
 const RecordedFrame* ReplayPlatform::current() const {
-  return next_ < recording_.frames.size() ? &recording_.frames[next_] : nullptr;
+  return run_ < recording_.frames.size() ? &recording_.frames[run_] : nullptr;
 }
 
 void ReplayPlatform::pollEvents() {
@@ -181,8 +202,11 @@ std::vector<PointerSample> ReplayPlatform::pointers() {
 
 void ReplayPlatform::present() {
   if (inner_) inner_->present();
-  if (const RecordedFrame* f = current()) clock_ += f->seconds;
-  if (++next_ >= recording_.frames.size()) Time::quit();
+  const RecordedFrame* f = current();
+  if (!f) return Time::quit();
+  clock_ += f->seconds;
+  if (++inRun_ >= f->repeat) ++run_, inRun_ = 0;
+  if (finished()) Time::quit();
 }
 
 std::map<std::string, std::string> bodyPositions(World& world) {

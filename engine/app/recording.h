@@ -22,20 +22,28 @@ struct RecordedFrame {
   bool focused = true;      // the application had the focus
   std::string input;        // Input::snapshot() after the platform's events
   std::vector<PointerSample> pointers;
+  std::size_t repeat = 1;   // this many frames in a row were the same (a key held, nothing else)
 };
 
 struct Recording {
   uint64_t seed = 0;
   std::string scene;         // the scene the run started in
   int width = 1280, height = 720;  // px, the screen the pointers were on
-  std::vector<RecordedFrame> frames;
+  std::vector<RecordedFrame> frames;  // runs of equal frames, each with its repeat count
   std::map<std::string, std::string> endState;  // name -> value at the end of the run
 };
 
-/// Writes the recording as JSON (a frame equal to the one before is written as a count).
+/// The number of frames the recording plays.
+std::size_t frameCount(const Recording& recording);
+/// Adds one frame, folded into the last run when it is the same.
+void appendFrame(Recording& recording, RecordedFrame frame);
+
+/// Writes the recording as JSON, a run of equal frames as one entry with its count.
 bool writeRecording(const std::string& path, const Recording& recording, std::string* error);
 /// Reads one back; on failure `error` names the file and the frame or field.
 std::optional<Recording> readRecording(const std::string& path, std::string* error);
+/// The same from text already read; `source` names it in errors.
+std::optional<Recording> parseRecording(const std::string& text, const std::string& source, std::string* error);
 
 /// Passes a platform through and writes down each frame it hands out.
 class RecordingPlatform : public Platform {
@@ -68,7 +76,7 @@ class ReplayPlatform : public Platform {
   std::vector<PointerSample> pointers() override;
   void present() override;
   bool headless() const override { return !inner_ || inner_->headless(); }
-  bool finished() const { return next_ >= recording_.frames.size(); }
+  bool finished() const { return run_ >= recording_.frames.size(); }
   /// False once a frame's input could not be put back (a damaged recording).
   bool sound() const { return sound_; }
 
@@ -76,7 +84,7 @@ class ReplayPlatform : public Platform {
   const RecordedFrame* current() const;
   const Recording& recording_;
   std::unique_ptr<Platform> inner_;
-  std::size_t next_ = 0;
+  std::size_t run_ = 0, inRun_ = 0;  // the frame being played: its run, and its place in the run
   double clock_ = 0;
   bool sound_ = true;
 };

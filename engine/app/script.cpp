@@ -57,7 +57,9 @@ ScriptStep stepFrom(const json& j) {
   if (!j.is_object() || j.empty()) throw std::invalid_argument("a step is an object with one action");
   ScriptStep s;
   s.text = j.dump();
-  const auto& [action, value] = *j.items().begin();
+  const auto first = j.begin();  // the step's one action and its value
+  const std::string action = first.key();
+  const json& value = first.value();
   if (auto it = kNameSteps.find(action); it != kNameSteps.end()) {
     s.kind = it->second;
     s.name = value.get<std::string>();
