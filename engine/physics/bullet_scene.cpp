@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -143,6 +147,33 @@ void BulletScene::syncBeforeStep() {
   for (PhysicsBody* b : bodies_) follow(*b);
 }
 
+namespace {
+
+// A non-finite number in a wheel or a body spreads through the whole car within a step and
+// never leaves it (the car is drawn nowhere, its speed reads as a cast of NaN): the wheel or
+// body that produced one is put back, and named once.
+bool finite(float v) { return std::isfinite(v); }
+bool finite(const btVector3& v) { return finite(v.x()) && finite(v.y()) && finite(v.z()); }
+bool finite(const WheelState& s) {
+  return finite(s.compression) && finite(s.suspensionForce) && finite(s.forwardForce) && finite(s.sidewaysForce) &&
+         finite(s.forwardSlip) && finite(s.sidewaysSlip) && finite(s.angularVelocity) && finite(s.spinAngle);
+}
+bool finite(const btRigidBody& rb) {
+  const btTransform& t = rb.getWorldTransform();
+  const btQuaternion q = t.getRotation();
+  return finite(t.getOrigin()) && finite(q.x()) && finite(q.y()) && finite(q.z()) && finite(q.w()) &&
+         finite(rb.getLinearVelocity()) && finite(rb.getAngularVelocity());
+}
+void reportNonFinite(const char* what, const SceneObject* object) {
+  // Once per object and run: a broken car would say it every step.
+  static std::set<std::string> reported;
+  const std::string name = std::string(what) + " \"" + (object ? object->name : std::string("?")) + "\"";
+  if (!reported.insert(name).second) return;
+  Log::write("Physics: ", name, " produced a number that is not finite; it is put back (not logged again)");
+}
+
+}  // namespace
+
 void BulletScene::stepWheels(float dt) {
   // Where each car's wheels stand and which of them are braked or driven: the wheels share
   // the car's weight and work by these (see wheel_model.h, "Load share", "Sharing the car").
@@ -152,7 +183,14 @@ void BulletScene::stepWheels(float dt) {
   for (WheelCollider* w : wheels_)
     if (RigidBody* rb = w->attachedRigidBody())
       if (PhysicsBody* b = rb->body()) b->wheels.add(w->restingContactLocal(), w->brakeTorque > 0 || w->motorTorque != 0);
-  for (WheelCollider* w : wheels_) w->physicsStep(*this, dt);
+  for (WheelCollider* w : wheels_) {
+    w->physicsStep(*this, dt);
+    if (finite(w->model_.state())) continue;
+    reportNonFinite("wheel", &w->sceneObject());
+    w->model_.reset();
+    if (RigidBody* rb = w->attachedRigidBody())
+      if (PhysicsBody* b = rb->body()) b->wheelImpulse.setZero(), b->wheelTorqueImpulse.setZero();
+  }
   // The wheels' impulses, applied together (see wheel_model.h, "Sharing the car").
   for (PhysicsBody* b : bodies_) {
     if (!b->rb || (b->wheelImpulse.isZero() && b->wheelTorqueImpulse.isZero())) continue;
@@ -185,6 +223,16 @@ void BulletScene::writeBack() {
     if (b->kind != BodyKind::Dynamic || !b->rb || !b->rb->isActive()) continue;
     SceneObject* object = b->object.get();
     if (!object) continue;
+    if (!finite(*b->rb)) {
+      // Back to the pose it last had, at rest.
+      reportNonFinite("body", object);
+      b->rb->setWorldTransform(btTransform(toBt(b->writtenRotation), toBt(b->writtenPosition + b->writtenRotation * b->com)));
+      b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
+      b->rb->setLinearVelocity(btVector3(0, 0, 0));
+      b->rb->setAngularVelocity(btVector3(0, 0, 0));
+      b->rb->clearForces();
+      continue;
+    }
     vec3 p;
     quat q;
     b->objectPose(p, q);

@@ -218,6 +218,8 @@ class WheelModel {
             quat carRotation, vec3& position, quat& rotation) const;
   /// Forgets the spin (teleports, resets).
   void resetSpin() { state_.angularVelocity = 0; }
+  /// Forgets everything the last steps left (a state gone non-finite).
+  void reset() { state_ = {}; }
 
  private:
   void spinFree(const WheelSettings& s, const WheelControls& c, float dt);

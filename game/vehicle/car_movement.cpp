@@ -57,6 +57,7 @@ void CarMovement::gearUpOrDown(GearUpDown direction) {
 float CarMovement::getSpeed() const {
   if (!carRb) return 0;
   const float speed = glm::length(carRb->velocity()) * settings.kmhPerMs;
+  if (!std::isfinite(speed)) return 0;  // shown and compared: never a NaN
   return std::clamp(speed, 0.f, std::max(0.f, currentGearMaxSpeed));
 }
 
