@@ -71,6 +71,12 @@ std::optional<Bitmap> Resources::image(const std::string& name, ResourceError* e
 }
 
 std::optional<Bitmap> Resources::decodeImage(std::string_view bytes, const std::string& path, ResourceError* error) {
+  // The game's images are PNG files; only that decoder of stb_image is let near the bytes.
+  constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+  if (bytes.substr(0, kPngSignature.size()) != kPngSignature) {
+    fail(error, "cannot decode image " + path + ": not a PNG file");
+    return std::nullopt;
+  }
   // An image's header can claim any size: refuse one too big for the game before decoding
   // allocates for it.
   constexpr int kMaxSide = 8192;  // pixels

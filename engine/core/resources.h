@@ -31,8 +31,8 @@ class Resources {
   static std::optional<std::string> text(const std::string& name, ResourceError* error = nullptr);
   /// Image "name.png" decoded to RGBA.
   static std::optional<Bitmap> image(const std::string& name, ResourceError* error = nullptr);
-  /// PNG (or another format stb_image reads) bytes decoded to RGBA; `path` names them in the
-  /// error. An image larger than 8192 pixels on a side is refused before it is decoded.
+  /// PNG bytes decoded to RGBA; `path` names them in the error. Bytes of another format, and
+  /// an image larger than 8192 pixels on a side, are refused before they are decoded.
   static std::optional<Bitmap> decodeImage(std::string_view bytes, const std::string& path, ResourceError* error = nullptr);
   static std::optional<std::string> readFile(const std::string& path, ResourceError* error = nullptr);
 };
