@@ -130,10 +130,18 @@ struct RenderFrame {
   void finish();
 };
 
+/// What one pass of a frame drew.
+struct PassStats {
+  const char* name = "";  // "shadow", "screen camera" or "texture camera"
+  int drawCalls = 0;
+  long long triangles = 0;
+};
+
 struct FrameStats {
   int drawCalls = 0;
   long long triangles = 0;
   int visibleItems = 0;
+  std::vector<PassStats> passes;  // in the order drawn
 };
 
 }  // namespace lw

@@ -93,19 +93,25 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   glFrontFace(GL_CW);
 
   shadowValid = false;
+  // Each pass's share of the frame's draw calls and triangles.
+  auto measured = [&](const char* name, auto&& pass) {
+    PassStats before{name, stats.drawCalls, stats.triangles};
+    pass();
+    stats.passes.push_back({name, stats.drawCalls - before.drawCalls, stats.triangles - before.triangles});
+  };
   std::vector<const CameraView*> order = drawOrder(rf);
   for (const CameraView* c : order)
     if (isScreen(*c)) {
-      if (quality.shadowMap) shadowPass(rf, *c);
+      if (quality.shadowMap) measured("shadow", [&] { shadowPass(rf, *c); });
       break;
     }
   for (const CameraView* c : order) {
     if (c->target) {
       gl::Target* t = gpuTexture(*c->target);
-      if (t) cameraPass(rf, *c, t->fbo(), t->width(), t->height());
+      if (t) measured("texture camera", [&] { cameraPass(rf, *c, t->fbo(), t->width(), t->height()); });
     } else {
       const gl::Target& t = scene.fbo() ? scene : final;
-      cameraPass(rf, *c, t.fbo(), t.width(), t.height());
+      measured("screen camera", [&] { cameraPass(rf, *c, t.fbo(), t.width(), t.height()); });
     }
   }
   resolveToFinal();

@@ -43,6 +43,17 @@ void annulus(std::vector<vec3>& out, float inner, float outer, float y, int segm
   }
 }
 
+/// A flat disc on the plane y = `y`, facing +Y.
+void disc(std::vector<vec3>& out, float radius, float y, int segments) {
+  for (int i = 0; i < segments; ++i) {
+    float a0 = 2 * lw::kPi * float(i) / float(segments), a1 = 2 * lw::kPi * float(i + 1) / float(segments);
+    vec3 p[3] = {vec3(0, y, 0), vec3(std::sin(a0) * radius, y, std::cos(a0) * radius),
+                 vec3(std::sin(a1) * radius, y, std::cos(a1) * radius)};
+    if (glm::cross(p[1] - p[0], p[2] - p[0]).y < 0) std::swap(p[1], p[2]);
+    out.insert(out.end(), {p[0], p[1], p[2]});
+  }
+}
+
 /// The look of one rim design, in shares of the tyre's radius.
 struct RimDesign {
   float lipInner, lipOuter;  // the bright outer ring
@@ -178,9 +189,7 @@ std::shared_ptr<lw::Mesh> rimMesh(RimStyle style, float radius, float tyreWidth)
   float face = tyreWidth * 0.5f + kFaceLift;
   std::vector<vec3> t;
   annulus(t, radius * d.lipInner, radius * d.lipOuter, face, kRingSegments);
-  if (d.spokes == 0) {  // a pressed steel disc, a little recessed inside its lip
-    append(t, *lw::Mesh::cylinder(radius * d.lipInner, kSpokeDepth, kRingSegments), glm::translate(lw::mat4(1), {0, face - kSpokeDepth, 0}));
-  }
+  if (d.spokes == 0) disc(t, radius * d.lipInner, face - kSpokeDepth * 0.5f, kRingSegments);  // a pressed steel disc
   auto box = lw::Mesh::box(vec3(1));
   float spokeLength = radius * (d.lipInner - d.hub * 0.5f);
   for (int i = 0; i < d.spokes; ++i) {
@@ -190,8 +199,12 @@ std::shared_ptr<lw::Mesh> rimMesh(RimStyle style, float radius, float tyreWidth)
                  glm::scale(lw::mat4(1), {d.spokeWidth, kSpokeDepth, spokeLength});
     append(t, *box, m);
   }
-  append(t, *lw::Mesh::cylinder(radius * d.hub, kSpokeDepth * 2, kHubSides), glm::translate(lw::mat4(1), {0, face, 0}));
-  return std::make_shared<lw::Mesh>(std::move(t));
+  disc(t, radius * d.hub, face + kSpokeDepth * 0.5f, kHubSides);
+  auto mesh = std::make_shared<lw::Mesh>(std::move(t));
+  // A few pixels across, a rim is a blur on the tyre: then nothing is drawn for it.
+  constexpr float kHiddenBelowPixels = 10.f;
+  mesh->setCoarse(std::make_shared<lw::Mesh>(), kHiddenBelowPixels);
+  return mesh;
 }
 
 vec4 rimColour(RimStyle style, const WheelLook& look) {

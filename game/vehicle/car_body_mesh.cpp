@@ -16,9 +16,17 @@ constexpr float kLampLift = 0.006f;    // m
 constexpr float kBrakeLift = 0.004f;   // m the brake lamps stand in front of the tail lamps
 constexpr float kMinFaceArea = 1e-7f;  // m² below which a loft face is dropped as degenerate
 constexpr float kArchEdge = 0.002f;    // m either side of an arch's end, for a crisp edge
-constexpr int kArchSamples = 9;        // stations across each arch
-constexpr int kBonnetSamples = 3;      // stations between the nose's rounding and the windscreen
-constexpr float kRoundingStations[] = {0.f, 0.15f, 0.4f, 0.7f, 1.f};  // of the corner radius
+/// How finely the shell follows its profile: the full shape near the camera, a coarse stand-in
+/// for cars a few dozen pixels wide, where arches and rounded corners fall inside a pixel or two.
+struct Detail {
+  int archSamples;             // stations across each arch
+  int bonnetSamples;           // stations between the nose's rounding and the windscreen
+  std::vector<float> rounding;  // stations across the corner radius, shares of it
+  bool roofSamples;            // stations between the pillars, for the roof's crown
+};
+const Detail kFine{7, 3, {0.f, 0.2f, 0.55f, 1.f}, true};
+const Detail kCoarse{3, 1, {0.f, 1.f}, false};
+constexpr float kCoarseBelowPixels = 40.f;  // the stand-in draws while the car is narrower than this
 constexpr float kRoofCrown = 0.012f;   // share of the height the roof's middle rises
 constexpr float kTailDrop = 0.03f;     // share of the boot height the lid drops to the tail
 
@@ -109,18 +117,19 @@ class BodyShape {
   }
 
   /// Stations along the car (shares of its length), front to rear, where the shape bends.
-  std::vector<float> stations() const {
+  std::vector<float> stations(const Detail& detail) const {
     std::vector<float> s;
     float r = p_.cornerRadius / length();
-    for (float k : kRoundingStations) s.insert(s.end(), {k * r, 1 - k * r});
-    for (int i = 1; i <= kBonnetSamples; ++i) s.push_back(r + (p_.windscreenBase - r) * float(i) / (kBonnetSamples + 1));
+    for (float k : detail.rounding) s.insert(s.end(), {k * r, 1 - k * r});
+    for (int i = 1; i <= detail.bonnetSamples; ++i)
+      s.push_back(r + (p_.windscreenBase - r) * float(i) / float(detail.bonnetSamples + 1));
     float pillar = p_.roofFront + (p_.roofRear - p_.roofFront) * p_.pillarShare;
-    s.insert(s.end(), {p_.windscreenBase, p_.roofFront, pillar, p_.roofRear, p_.rearWindowBase,
-                       (p_.roofFront + pillar) * 0.5f, (pillar + p_.roofRear) * 0.5f});
+    s.insert(s.end(), {p_.windscreenBase, p_.roofFront, pillar, p_.roofRear, p_.rearWindowBase});
+    if (detail.roofSamples) s.insert(s.end(), {(p_.roofFront + pillar) * 0.5f, (pillar + p_.roofRear) * 0.5f});
     float radius = archRadius();
     for (float axle : {d_.wheelBase * 0.5f, -d_.wheelBase * 0.5f}) {
-      for (int i = 0; i < kArchSamples; ++i) {
-        float a = lw::kPi * float(i) / float(kArchSamples - 1);
+      for (int i = 0; i < detail.archSamples; ++i) {
+        float a = lw::kPi * float(i) / float(detail.archSamples - 1);
         float z = axle + radius * std::cos(a) * (1 - 2 * kArchEdge / radius);
         s.push_back(sAt(z));
       }
@@ -273,13 +282,15 @@ BodyAnchors anchorsOf(const BodyShape& shape) {
 
 }  // namespace
 
-BodyMeshes buildBodyMeshes(const BodyProfile& profile, const BodyDimensions& dimensions) {
-  BodyShape shape(profile, dimensions);
-  std::vector<float> stations = shape.stations();
+namespace {
+
+/// The shell, glass, lamps and grille at one level of detail.
+BodyMeshes bodyAt(const BodyShape& shape, const Detail& detail) {
+  std::vector<float> stations = shape.stations(detail);
   Faces paint, trim, glass, head, tail, brake, reverse;
   loftShell(shape, stations, paint, trim);
 
-  const BodyProfile& p = profile;
+  const BodyProfile& p = shape.profile();
   float pillar = p.roofFront + (p.roofRear - p.roofFront) * p.pillarShare;
   constexpr float kPillarHalf = 0.012f;  // share of the length either side of the middle pillar
   constexpr float kWindowEnd = 0.01f;    // share of the length kept as pillar at a window's end
@@ -300,10 +311,28 @@ BodyMeshes buildBodyMeshes(const BodyProfile& profile, const BodyDimensions& dim
   endPanel(tail, rear.z, -1, rw * 0.5f, rw * 0.94f, tailBottom, tailTop, kLampLift);
   endPanel(brake, rear.z, -1, rw * 0.5f, rw * 0.94f, tailBottom, tailTop, kLampLift + kBrakeLift);
   endPanel(reverse, rear.z, -1, rw * 0.3f, rw * 0.46f, tailBottom, tailBottom + 0.07f, kLampLift);
+  return {paint.mesh(), trim.mesh(), glass.mesh(), head.mesh(), tail.mesh(), brake.mesh(), reverse.mesh(), anchorsOf(shape)};
+}
 
-  BodyMeshes m{paint.mesh(), trim.mesh(), glass.mesh(), head.mesh(), tail.mesh(), brake.mesh(), reverse.mesh(), {}};
-  m.anchors = anchorsOf(shape);
-  return m;
+}  // namespace
+
+BodyMeshes buildBodyMeshes(const BodyProfile& profile, const BodyDimensions& dimensions) {
+  BodyShape shape(profile, dimensions);
+  BodyMeshes fine = bodyAt(shape, kFine), coarse = bodyAt(shape, kCoarse);
+  // Far away the shell and glass go coarse; the sills' trim and the lamps, a pixel or two
+  // there, are not drawn at all (an empty stand-in).
+  // The renderer measures each mesh by the middle side of its own bounds: each part's
+  // threshold is scaled to it, so all parts of a car switch at the same distance.
+  auto switchAt = [&](lw::Mesh& m, std::shared_ptr<lw::Mesh> standIn) {
+    vec3 size = m.bounds().size();
+    float middle = std::max(std::min(size.x, size.y), std::min(std::max(size.x, size.y), size.z));
+    m.setCoarse(std::move(standIn), kCoarseBelowPixels * middle / dimensions.size.x);
+  };
+  switchAt(*fine.paint, coarse.paint);
+  switchAt(*fine.glass, coarse.glass);
+  auto nothing = std::make_shared<lw::Mesh>();
+  for (auto* m : {&fine.trim, &fine.headLamps, &fine.tailLamps, &fine.brakeLamps, &fine.reverseLamps}) switchAt(**m, nothing);
+  return fine;
 }
 
 }  // namespace laneway

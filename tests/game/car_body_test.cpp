@@ -95,6 +95,27 @@ TEST(CarBody, WheelArchesLeaveRoomForTheTyres) {
   }
 }
 
+TEST(CarBody, AFarCarDrawsACoarseShellAndDropsItsSmallPartsAllAtOneDistance) {
+  BodyDimensions d = trafficDimensions(BodyStyle::Saloon);
+  BodyMeshes m = buildBodyMeshes(bodyProfile(BodyStyle::Saloon), d);
+  ASSERT_TRUE(m.paint->coarse() && m.glass->coarse());
+  EXPECT_LT(float(m.paint->coarse()->triangleCount()), 0.65f * float(m.paint->triangleCount()));
+  for (const auto* part : {m.trim.get(), m.headLamps.get(), m.tailLamps.get(), m.brakeLamps.get()}) {
+    ASSERT_TRUE(part->coarse());
+    EXPECT_EQ(part->coarse()->triangleCount(), 0u) << "far away the small parts are not drawn";
+  }
+  // The renderer switches a mesh when the middle side of its bounds covers fewer pixels than its
+  // threshold: the distance where that happens is the same for every part of the car.
+  auto switchDistance = [](const lw::Mesh& mesh) {
+    lw::vec3 s = mesh.bounds().size();
+    float middle = std::max(std::min(s.x, s.y), std::min(std::max(s.x, s.y), s.z));
+    return middle / mesh.coarseBelowPixels();
+  };
+  float shell = switchDistance(*m.paint);
+  for (const auto* part : {m.glass.get(), m.trim.get(), m.headLamps.get(), m.tailLamps.get()})
+    EXPECT_NEAR(switchDistance(*part) / shell, 1.f, 1e-3f);
+}
+
 TEST(CarBody, NamesOfTheAuthoredStyles) {
   EXPECT_EQ(bodyStyleNamed("hatchback"), BodyStyle::Hatchback);
   EXPECT_EQ(bodyStyleNamed("sedan"), BodyStyle::Saloon);
