@@ -76,16 +76,6 @@ std::function<void(lw::World&)> fromCar(vec3 eye, vec3 target, float fieldOfView
   };
 }
 
-/// A camera looking at the named object from an offset in world axes; at the player car
-/// when there is no such object.
-std::function<void(lw::World&)> atObject(std::string name, vec3 offset) {
-  return [=](lw::World& world) {
-    lw::SceneObject* o = world.find(name);
-    vec3 target = o ? o->transform().position() : (playerCar(world) ? playerCar(world)->position() : vec3(0));
-    placeCamera(world, target + offset, target);
-  };
-}
-
 // --- A studio for one car: a plain floor, the sun and the car, seen from three quarters ---
 
 struct StudioSettings {
@@ -134,15 +124,17 @@ void defineTrafficLineUp(lw::SceneBuilder& b) {
 std::vector<GalleryView> galleryViews(const laneway::Catalogue& catalogue) {
   const std::vector<std::string> city{"CityDrive", laneway::kTestDriveScene};
   const std::vector<std::string> highway1{"HighwayDrive", laneway::kTestDriveScene};
+  const std::vector<std::string> highway2{"HighwayDriveTwoWay", "HighwayTwoWayDrive", "HighwayDrive", laneway::kTestDriveScene};
+  auto ownCamera = [](lw::World&) {};  // the view scene places its own camera
   std::vector<GalleryView> views = {
-      {"city_above", city, fromCar({0, 90, -70}, {0, 0, 20}, 50)},
+      {"city_above", {"CityOverview"}, ownCamera},
+      {"city_above_traffic", city, fromCar({0, 90, -70}, {0, 0, 20}, 50)},
       {"street_driver", city, fromCar({-0.35f, 1.15f, 0.2f}, {-0.35f, 1.0f, 30})},
       {"street_chase", city, fromCar({0, 2.6f, -6.5f}, {0, 1.0f, 6})},
-      {"parking_lot", city, atObject("PARK_AREA", {-18, 22, -18})},
+      {"parking_lot", {"ParkingLotView"}, ownCamera},
       {"highway_one_way", highway1, fromCar({0, 3.2f, -8}, {0, 1.0f, 20})},
-      {"highway_two_way", {"HighwayDriveTwoWay", "HighwayDrive", laneway::kTestDriveScene},
-       fromCar({0, 3.2f, -8}, {0, 1.0f, 20})},
-      {"traffic_pool", {"GalleryTrafficLineUp"}, [](lw::World& w) { placeCamera(w, {0, 6, 13}, {0, 0.4f, 0}, 50); }},
+      {"highway_two_way", highway2, fromCar({0, 3.2f, -8}, {0, 1.0f, 20})},
+      {"traffic_pool", {"GalleryTrafficLineUp"}, [](lw::World& w) { placeCamera(w, {0, 7, 17}, {0, 0.4f, 0}, 50); }},
   };
   StudioSettings st;
   for (const laneway::CarData& car : catalogue.cars)

@@ -17,7 +17,6 @@ struct SkySettings {
   bool enabled = true;               // false: the camera's clear colour
   vec3 zenith{0.24f, 0.45f, 0.78f};  // linear RGB straight up
   float gradientPower = 0.5f;        // lower: the zenith's blue reaches further down
-  vec3 below{0.52f, 0.56f, 0.6f};    // linear RGB under the horizon (past the world's edge)
   vec3 sunColour{1.0f, 0.96f, 0.86f};
   float sunRadius = 1.4f;            // deg, the sun's disc
   float glowStrength = 0.3f;         // halo around the sun, in the sky and in the fog

@@ -286,7 +286,6 @@ void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float
   glUniform3fv(skyU.up, 1, &up[0]);
   glUniform3fv(skyU.horizon, 1, &s.fogColour[0]);
   glUniform3fv(skyU.zenith, 1, &k.zenith[0]);
-  glUniform3fv(skyU.below, 1, &k.below[0]);
   glUniform3fv(skyU.sunColour, 1, &k.sunColour[0]);
   glUniform3fv(skyU.toSun, 1, &toSun[0]);
   glUniform4f(skyU.sun, std::cos(glm::radians(k.sunRadius)), k.glowStrength, k.glowPower, k.gradientPower);

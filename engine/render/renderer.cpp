@@ -44,9 +44,8 @@ bool Renderer::Impl::init() {
     return false;
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");
-  skyU = {sky.uniform("uForward"), sky.uniform("uRight"),     sky.uniform("uUp"),
-          sky.uniform("uHorizon"), sky.uniform("uZenith"),    sky.uniform("uBelow"),
-          sky.uniform("uSunColour"), sky.uniform("uToSun"), sky.uniform("uSun")};
+  skyU = {sky.uniform("uForward"),   sky.uniform("uRight"), sky.uniform("uUp"),    sky.uniform("uHorizon"),
+          sky.uniform("uZenith"),    sky.uniform("uSunColour"), sky.uniform("uToSun"), sky.uniform("uSun")};
   instanceBuffer = gl::makeBuffer();
   lineVbo = gl::makeBuffer();
   lineVao = gl::makeVertexArray();

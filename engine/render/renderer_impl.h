@@ -40,7 +40,7 @@ struct LitUniforms {
 };
 
 struct SkyUniforms {
-  GLint forward, right, up, horizon, zenith, below, sunColour, toSun, sun;
+  GLint forward, right, up, horizon, zenith, sunColour, toSun, sun;
 };
 
 /// The lit program built for one shadow filter (0: no map, 1 or 4 taps).

@@ -144,16 +144,14 @@ inline constexpr const char* kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform vec3 uBelow;
 uniform vec3 uSunColour;
 uniform vec3 uToSun;
 uniform vec4 uSun;   // cos of the disc's radius, glow strength, glow power, gradient power
 layout(location = 0) out vec4 fragColour;
 void main() {
   vec3 d = normalize(vRay);
-  vec3 up = mix(uHorizon, uZenith, pow(max(d.y, 0.0), uSun.w));
-  vec3 down = mix(uHorizon, uBelow, min(1.0, -d.y * 6.0));
-  vec3 sky = mix(down, up, step(0.0, d.y));
+  // Under the horizon (past the world's edge) the haze stays the horizon's, as fully fogged ground.
+  vec3 sky = mix(uHorizon, uZenith, pow(max(d.y, 0.0), uSun.w));
   float s = max(dot(d, uToSun), 0.0);
   float disc = smoothstep(uSun.x - 0.00008, uSun.x, s);
   sky += uSunColour * (uSun.y * pow(s, uSun.z) + 2.0 * disc);
