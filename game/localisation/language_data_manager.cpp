@@ -89,6 +89,13 @@ bool LanguageDataManager::parseDocument(std::string_view text, std::string_view 
     resetToEmpty(out);
     return false;
   }
+  // A document that reads but holds no language or no key would leave every text empty
+  // without a word; say which part is missing.
+  for (const char* part : {"Languages", "Keys"}) {
+    const pugi::xml_node node = childNamed(root, part);
+    if (!node || !node.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; }))
+      lw::Log::write("Language document ", source, " has no <", part, "> entries; texts are empty");
+  }
   return true;
 }
 
