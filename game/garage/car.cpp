@@ -32,21 +32,29 @@ bool Car::Use() const {
   return purchased() && saved::setActiveCarId(getId());
 }
 
-const Car* findActiveCar(const std::vector<Car>& cars) {
-  if (cars.empty()) return nullptr;
+std::optional<std::size_t> findActiveCarIndex(const std::vector<std::string>& ids,
+                                              const std::function<bool(std::size_t)>& bought) {
+  if (ids.empty()) return std::nullopt;
   const std::string active = PlayerPrefsManager::ActiveCarId();
-  for (const Car& car : cars)
-    if (car.getId() == active) return &car;
-  const Car* standIn = &cars.front();
-  for (const Car& car : cars)
-    if (car.purchased()) {
-      standIn = &car;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == active) return i;
+  std::size_t standIn = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (bought(i)) {
+      standIn = i;
       break;
     }
   if (saved::firstReport(PlayerPrefsManager::ACTIVE_CAR_KEY, active))
     lw::Log::write("Saved active car under \"", PlayerPrefsManager::ACTIVE_CAR_KEY, "\" names no car of the garage (\"", active,
-                   "\"); showing \"", standIn->getId(), "\" until a car is chosen");
+                   "\"); showing \"", ids[standIn], "\" until a car is chosen");
   return standIn;
+}
+
+const Car* findActiveCar(const std::vector<Car>& cars) {
+  std::vector<std::string> ids;
+  for (const Car& car : cars) ids.push_back(car.getId());
+  const auto i = findActiveCarIndex(ids, [&](std::size_t k) { return cars[k].purchased(); });
+  return i ? &cars[*i] : nullptr;
 }
 
 }  // namespace laneway

@@ -1,6 +1,8 @@
 #pragma once
 // One car of the garage's list: its price and its scene object, which carries the car's
 // CarProperties (whose carId is the car's id and the key of its purchase record).
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,5 +32,9 @@ struct Car {
 /// look the active car up (the garage and the gameplay scene) go through this. Null only for
 /// an empty list.
 const Car* findActiveCar(const std::vector<Car>& cars);
+/// The same rule over any list of cars, given each one's id and whether it is bought: the
+/// position of the active car in the list; none only for an empty list.
+std::optional<std::size_t> findActiveCarIndex(const std::vector<std::string>& ids,
+                                              const std::function<bool(std::size_t)>& bought);
 
 }  // namespace laneway

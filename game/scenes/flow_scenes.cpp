@@ -4,7 +4,9 @@
 #include "engine/physics/collider.h"
 #include "engine/render/components.h"
 #include "engine/ui/screen_stack.h"
+#include "game/garage/car.h"
 #include "game/garage/catalogue_data.h"
+#include "game/garage/purchase.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/gameplay/level_manager.h"
 #include "game/hud/car_camera.h"
@@ -28,12 +30,12 @@ struct ShowroomSettings {
   float carYaw = 215;                           // deg: a three-quarter view
 };
 
-/// The active car's record: the saved one, else the catalogue's first.
+/// The active car's record, by the garage's rule (an unknown id: the first bought car).
 const CarData* activeCar(const Catalogue& catalogue) {
-  const std::string id = PlayerPrefsManager::ActiveCarId();
-  for (const CarData& c : catalogue.cars)
-    if (c.carId == id) return &c;
-  return catalogue.cars.empty() ? nullptr : &catalogue.cars.front();
+  std::vector<std::string> ids;
+  for (const CarData& c : catalogue.cars) ids.push_back(c.carId);
+  const auto i = findActiveCarIndex(ids, [&](std::size_t k) { return isOwned(ids[k], catalogue.cars[k].price); });
+  return i ? &catalogue.cars[*i] : nullptr;
 }
 
 void buildShowroom(lw::Scene& s) {
