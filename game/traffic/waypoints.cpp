@@ -173,11 +173,14 @@ void WaypointSystem::awake() {
   const auto path = lw::Resources::find(asset, {".json"});
   const auto text = path ? lw::Resources::readFile(*path, &error) : std::nullopt;
   if (!text) {
-    lw::Log::write(path ? error.message : lw::Resources::root() + "/" + asset + ".json: absent",
-                   ": no waypoint network, city traffic stays parked");
+    const std::string line = (path ? error.message : lw::Resources::root() + "/" + asset + ".json: absent") +
+                             ": no waypoint network, city traffic stays parked";
+    lw::Log::line(line);
+    data::ShippedProblems::note(line);
     return;
   }
-  load(*text, *path);
+  // The player sees a broken shipped network on screen, as any broken data file.
+  if (!load(*text, *path)) data::ShippedProblems::note(problem_);
 }
 
 void WaypointSystem::onDestroy() { lw::releaseInstance(instance, *this); }
@@ -186,9 +189,10 @@ bool WaypointSystem::load(std::string_view text, const std::string& path) {
   NetworkRead read = readWaypointMap(text, path);
   if (!read.problems.empty()) {
     ready_ = false;
-    lw::Log::write(read.problems.front(),
-                   read.problems.size() > 1 ? " (and " + std::to_string(read.problems.size() - 1) + " more)" : "",
-                   "; city traffic stays parked");
+    problem_ = read.problems.front() +
+               (read.problems.size() > 1 ? " (and " + std::to_string(read.problems.size() - 1) + " more)" : "") +
+               "; city traffic stays parked";
+    lw::Log::line(problem_);
     return false;
   }
   return use(read.map.waypointList.front(), path);
@@ -199,9 +203,10 @@ bool WaypointSystem::use(const Waypoints& network, const std::string& where) {
   const auto problems = checkNetwork(network);
   ready_ = problems.empty();
   if (!ready_) {
-    lw::Log::write(where, ": ", problems.front(),
-                   problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "",
-                   "; city traffic stays parked");
+    problem_ = where + ": " + problems.front() +
+               (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : "") +
+               "; city traffic stays parked";
+    lw::Log::line(problem_);
     waypoints = Waypoints(network.name);
     return false;
   }

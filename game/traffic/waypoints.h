@@ -108,7 +108,8 @@ class WaypointSystem : public lw::Behaviour<WaypointSystem> {
   Waypoints waypoints;               // the network in use
   std::vector<StartPoint> startPoints;  // not yet handed out
 
-  /// Registers the single instance and loads `asset`.
+  /// Registers the single instance and loads `asset`; a broken or absent one is also noted
+  /// among the shipped-data problems the player sees on screen.
   void awake() override;
   void onDestroy() override;
 
@@ -138,6 +139,7 @@ class WaypointSystem : public lw::Behaviour<WaypointSystem> {
  private:
   bool ready_ = false;
   bool startPointsOutLogged_ = false;
+  std::string problem_;  // the line logged for a network that cannot be driven
 };
 
 }  // namespace laneway

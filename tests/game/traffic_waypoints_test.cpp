@@ -2,11 +2,17 @@
 // broken network does (one log line naming the chain and point; traffic stays parked).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "game/garage/data_reader.h"
 #include "tests/game/traffic_fixture.h"
 #include "tests/support/expect_vec.h"
 
@@ -226,6 +232,36 @@ TEST(WaypointNetwork, MoreCityCarsThanStartPointsLeaveTheRestParkedWithOneLine) 
   const auto lines = std::count_if(log.lines().begin(), log.lines().end(),
                                    [](const std::string& l) { return l.find("every start point") != std::string::npos; });
   EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace laneway
+
+namespace laneway {
+namespace {
+
+TEST(WaypointNetwork, ABrokenShippedNetworkIsShownToThePlayerAndTrafficStaysParked) {
+  const std::string assets = ::testing::TempDir() + "traffic_assets_" + std::to_string(::getpid());
+  std::filesystem::create_directories(assets + "/WaypointSystem");
+  std::ofstream(assets + "/WaypointSystem/waypoints.json")
+      << R"({"waypointList": [{"waypoints": [{"id": 1, "name": "Main", "endWaypointId": 9, "points": [
+           {"position": {"x": 0, "y": 0, "z": 0}, "maxSpeed": 30, "startPoint": true},
+           {"position": {"x": 0, "y": 0, "z": 20}, "maxSpeed": 30}]}]}]})";
+  const std::string shipped = lw::Resources::root();
+  lw::Resources::setRoot(assets);
+  data::ShippedProblems::clear();
+  {
+    TrafficScene t(std::nullopt, {.poolSize = 1, .spawn = 1}, {}, WaypointSystem::kResource);
+    EXPECT_FALSE(t.network->ready());
+    EXPECT_FALSE(t.cars[0]->driving());
+  }
+  const auto lines = data::ShippedProblems::lines();
+  lw::Resources::setRoot(shipped);
+  data::ShippedProblems::clear();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("waypoints.json: chain 1 \"Main\" point 1 (its last): endWaypointId 9 names no chain"),
+            std::string::npos)
+      << lines[0];
 }
 
 }  // namespace
