@@ -1,5 +1,6 @@
 #include "game/screens/screen_kit.h"
 
+#include "game/audio/sound_manager.h"
 #include "game/localisation/language_manager.h"
 #include "game/localisation/language_text_ui_helper.h"
 
@@ -19,6 +20,9 @@ lw::Text& keyLabel(lw::SceneObject& parent, std::string name, const std::string&
 
 lw::Button& keyButton(lw::SceneObject& element, const std::string& key, lw::ButtonKind kind) {
   lw::Button& b = lw::ui::button(element, "", kind);
+  b.onClick.add([] {  // every press clicks, on the effects source
+    if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayClick();
+  });
   if (lw::Text* caption = lw::ui::buttonLabel(b))
     caption->sceneObject().addComponent<LanguageTextUIHelper>(key, TextTransform::UpperCase).UpdateLanguage();
   return b;
