@@ -7,8 +7,13 @@ binary=$1
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 config=$tmp/config/laneway/settings.json data=$tmp/data/laneway
 mkdir -p "$(dirname "$config")"
+# These runs open a (hidden) window with its sound device; in the sanitizer build the leak
+# checker itself crashes while the GL driver's and the sound mixer's threads wind down at
+# exit, so it is left out here (the headless runs of the other tests keep it).
 run() { (cd "$tmp" && env HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" \
-          SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C "$binary" --frames 5 >/dev/null 2>&1); }
+          ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+          SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C "$binary" --frames 5 >"$tmp/run.txt" 2>&1) ||
+        { echo "laneway failed:"; tail -n 20 "$tmp/run.txt"; exit 1; }; }
 fail() { echo "$1"; [ -f "$data/laneway.log" ] && cat "$data/laneway.log"; exit 1; }
 
 echo '{"window": {"width": 900, "height": 600}, "bindings": {"Handbrake": ["H", "PadX"]}}' >"$config"
