@@ -54,10 +54,18 @@ Object* detail::resolve(Handle h) {
 
 namespace lw::detail {
 
-thread_local RefRecorder* RefRecorder::open_ = nullptr;
+namespace {
+// Function-local and read only here: a thread_local class member read from inline code in
+// other files goes through a wrapper the undefined-behaviour sanitizer misreads as null.
+RefRecorder*& openSlot() {
+  thread_local RefRecorder* open = nullptr;
+  return open;
+}
+}  // namespace
 
-RefRecorder::RefRecorder() : outer_(open_) { open_ = this; }
-RefRecorder::~RefRecorder() { open_ = outer_; }
+RefRecorder* RefRecorder::open() { return openSlot(); }
+RefRecorder::RefRecorder() : outer_(openSlot()) { openSlot() = this; }
+RefRecorder::~RefRecorder() { openSlot() = outer_; }
 
 void RefRecorder::forget(Handle* h) {
   // Temporaries die soon after they are made: search from the newest.

@@ -45,10 +45,9 @@ class RefRecorder {
   void note(Handle* h) { refs_.push_back(h); }
   void forget(Handle* h);
   /// The recorder open on this thread, or nullptr (the usual case: then a Ref costs one test).
-  static RefRecorder* open() { return open_; }
+  static RefRecorder* open();
 
  private:
-  static thread_local RefRecorder* open_;
   RefRecorder* outer_;
   std::vector<Handle*> refs_;
 };
