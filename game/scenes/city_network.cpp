@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace laneway {
 namespace {
 
@@ -31,7 +33,7 @@ float extentAlong(const CityGraph& g, int node, vec2 dir) {
   return std::abs(dir.x) > 0.5f ? h.x : h.y;
 }
 
-NetworkChain roadChain(const CityGraph& g, const Road& r, bool reversed, const NetworkSettings& s) {
+Waypoint roadChain(const CityGraph& g, const Road& r, bool reversed, const NetworkSettings& s) {
   const RoadKind& kind = g.kindOf(r);
   const int a = reversed ? r.to : r.from, b = reversed ? r.from : r.to;
   const vec2 dir = glm::normalize(g.at(b) - g.at(a));
@@ -43,12 +45,12 @@ NetworkChain roadChain(const CityGraph& g, const Road& r, bool reversed, const N
   const float length = glm::distance(start, end);
   const int segments = std::max(1, int(std::ceil(length / s.pointSpacing)));
 
-  NetworkChain c;
+  Waypoint c;
   c.name = g.intersections[a].id + " to " + g.intersections[b].id;
   float lastStart = -s.startSpacing;
   for (int i = 0; i <= segments; ++i) {
     const float along = length * float(i) / float(segments);
-    NetworkPoint p{ground(glm::mix(start, end, float(i) / float(segments))), kind.speed, false};
+    Points p(ground(glm::mix(start, end, float(i) / float(segments))), kind.speed, false);
     if (along >= s.startClearance && length - along >= s.startClearance && along - lastStart >= s.startSpacing) {
       p.startPoint = true;
       lastStart = along;
@@ -76,13 +78,13 @@ Turn turnBetween(vec2 in, vec2 out) {
   return glm::dot(rightOf(in), out) > 0 ? Turn::Right : Turn::Left;
 }
 
-NetworkChain turnChain(const NetworkChain& in, const NetworkChain& out, vec2 dirIn, vec2 dirOut, Turn turn, float speed,
+Waypoint turnChain(const Waypoint& in, const Waypoint& out, vec2 dirIn, vec2 dirOut, Turn turn, float speed,
                        const NetworkSettings& s) {
   const vec2 p0 = flat(in.points.back().position), p2 = flat(out.points.front().position);
   const vec2 p1 = turn == Turn::Straight ? (p0 + p2) * 0.5f : meeting(p0, dirIn, p2, -dirOut);
   const float approxLength = glm::distance(p0, p1) + glm::distance(p1, p2);
   const int segments = std::max(2, int(std::ceil(approxLength / s.turnPointSpacing)));
-  NetworkChain c;
+  Waypoint c;
   c.name = "turn " + in.name + " onto " + out.name;
   c.startWaypointId = in.id;
   c.endWaypointId = out.id;
@@ -90,16 +92,16 @@ NetworkChain turnChain(const NetworkChain& in, const NetworkChain& out, vec2 dir
   for (int i = 0; i <= segments; ++i) {
     const float t = float(i) / float(segments);
     const vec2 p = (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * p1 + t * t * p2;  // quadratic Bezier
-    c.points.push_back({ground(p), speed, false});
+    c.points.emplace_back(ground(p), speed, false);
   }
   return c;
 }
 
 void addTurns(const CityGraph& g, const std::vector<RoadChainEnds>& ends, int node, const NetworkSettings& s,
-              WaypointNetwork& net) {
+              Waypoints& net) {
   for (const RoadChainEnds& in : ends) {
     if (in.toNode != node) continue;
-    const std::size_t first = net.chains.size();
+    const std::size_t first = net.waypoints.size();
     std::vector<Turn> turns;
     for (const RoadChainEnds& out : ends) {
       if (out.fromNode != node || out.road == in.road) continue;
@@ -108,16 +110,17 @@ void addTurns(const CityGraph& g, const std::vector<RoadChainEnds>& ends, int no
       const float speed = turn == Turn::Straight
                               ? std::min(g.kindOf(g.roads[in.road]).speed, g.kindOf(g.roads[out.road]).speed)
                               : s.turnSpeed;
-      NetworkChain c = turnChain(net.chains[in.chainIndex], net.chains[out.chainIndex], in.dir, out.dir, turn, speed, s);
-      c.id = int(net.chains.size());
-      net.chains.push_back(std::move(c));
+      auto c = std::make_shared<Waypoint>(
+          turnChain(*net.waypoints[in.chainIndex], *net.waypoints[out.chainIndex], in.dir, out.dir, turn, speed, s));
+      c->id = net.getCount();
+      net.addWaypoint(std::move(c));
       turns.push_back(turn);
     }
     if (turns.size() < 2) continue;  // a single way on is taken from either lane
     for (std::size_t i = 0; i < turns.size(); ++i)
-      net.chains[first + i].direction = turns[i] == Turn::Left    ? ChainDirection::Left
-                                        : turns[i] == Turn::Right ? ChainDirection::Right
-                                                                  : ChainDirection::Default;
+      net.waypoints[first + i]->direction = turns[i] == Turn::Left    ? WaypointDirection::Left
+                                            : turns[i] == Turn::Right ? WaypointDirection::Right
+                                                                      : WaypointDirection::Default;
   }
 }
 
@@ -125,55 +128,31 @@ double rounded(float v) { return std::round(double(v) * kWrittenPrecision) / kWr
 
 }  // namespace
 
-const NetworkChain* WaypointNetwork::chain(int id) const {
-  for (const NetworkChain& c : chains)
-    if (c.id == id) return &c;
-  return nullptr;
-}
-
-std::vector<const NetworkChain*> WaypointNetwork::successors(const NetworkChain& from, int lane) const {
-  if (from.endWaypointId >= 0) {
-    const NetworkChain* next = chain(from.endWaypointId);
-    return next ? std::vector<const NetworkChain*>{next} : std::vector<const NetworkChain*>{};
-  }
-  std::vector<const NetworkChain*> candidates;
-  for (const NetworkChain& c : chains)
-    if (c.startWaypointId == from.id) candidates.push_back(&c);
-  if (candidates.size() < 2) return candidates;
-  const ChainDirection own = lane == -1 ? ChainDirection::Left : ChainDirection::Right;
-  std::erase_if(candidates, [&](const NetworkChain* c) {
-    return c->direction != ChainDirection::Default && (c->direction != own || (lane != -1 && lane != 1));
-  });
-  return candidates;
-}
-
-WaypointNetwork makeWaypointNetwork(const CityGraph& city, const NetworkSettings& settings) {
-  WaypointNetwork net;
-  net.name = city.name;
+Waypoints makeWaypointNetwork(const CityGraph& city, const NetworkSettings& settings) {
+  Waypoints net(city.name);
   std::vector<RoadChainEnds> ends;
   for (std::size_t r = 0; r < city.roads.size(); ++r) {
     const Road& road = city.roads[r];
     for (bool reversed : {false, true}) {
       if (reversed && city.kindOf(road).oneWay) continue;
-      NetworkChain c = roadChain(city, road, reversed, settings);
-      c.id = int(net.chains.size());
+      auto c = std::make_shared<Waypoint>(roadChain(city, road, reversed, settings));
+      c->id = net.getCount();
       const int from = reversed ? road.to : road.from, to = reversed ? road.from : road.to;
-      ends.push_back({int(net.chains.size()), int(r), from, to, glm::normalize(city.at(to) - city.at(from))});
-      net.chains.push_back(std::move(c));
+      ends.push_back({net.getCount(), int(r), from, to, glm::normalize(city.at(to) - city.at(from))});
+      net.addWaypoint(std::move(c));
     }
   }
   for (std::size_t n = 0; n < city.intersections.size(); ++n) addTurns(city, ends, int(n), settings, net);
   return net;
 }
 
-std::string writeWaypointNetwork(const WaypointNetwork& network) {
+std::string writeWaypointNetwork(const Waypoints& network) {
   using Json = nlohmann::ordered_json;
   std::ostringstream out;
-  const int lastId = network.chains.empty() ? 0 : network.chains.back().id + 1;
-  out << "{\n  \"waypointList\": [\n    {\n      \"name\": " << Json(network.name).dump() << ",\n      \"lastId\": " << lastId
+  out << "{\n  \"waypointList\": [\n    {\n      \"name\": " << Json(network.name).dump() << ",\n      \"lastId\": " << network.lastId
       << ",\n      \"waypoints\": [\n";
-  for (std::size_t i = 0; i < network.chains.size(); ++i) {
-    const NetworkChain& c = network.chains[i];
+  for (std::size_t i = 0; i < network.waypoints.size(); ++i) {
+    const Waypoint& c = *network.waypoints[i];
     Json head = {{"expanded", false},
                  {"name", c.name},
                  {"id", c.id},
@@ -185,58 +164,16 @@ std::string writeWaypointNetwork(const WaypointNetwork& network) {
     text.pop_back();  // reopen the object for its points, one a line
     out << "        " << text << ", \"points\": [\n";
     for (std::size_t k = 0; k < c.points.size(); ++k) {
-      const NetworkPoint& p = c.points[k];
+      const Points& p = c.points[k];
       Json point = {{"position", {{"x", rounded(p.position.x)}, {"y", rounded(p.position.y)}, {"z", rounded(p.position.z)}}},
                     {"maxSpeed", rounded(p.maxSpeed)},
                     {"startPoint", p.startPoint}};
       out << "          " << point.dump() << (k + 1 < c.points.size() ? ",\n" : "\n");
     }
-    out << "        ]}" << (i + 1 < network.chains.size() ? ",\n" : "\n");
+    out << "        ]}" << (i + 1 < network.waypoints.size() ? ",\n" : "\n");
   }
   out << "      ]\n    }\n  ]\n}\n";
   return out.str();
-}
-
-WaypointNetwork readWaypointNetwork(std::string_view text, const std::string& path) {
-  WaypointNetwork net;
-  net.problems.path = path;
-  nlohmann::json doc;
-  if (!data::parse(text, doc, net.problems)) return net;
-  data::Fields root(doc, "network", net.problems);
-  bool first = true;
-  root.list("waypointList", [&](data::Fields& collection) {
-    collection.skip("lastId");
-    if (!first) {
-      collection.skip("name");
-      collection.skip("waypoints");
-      return;  // the game drives the first collection only
-    }
-    first = false;
-    collection.read("name", net.name);
-    collection.list("waypoints", [&](data::Fields& f) {
-      NetworkChain c;
-      f.skip("expanded");
-      f.read("name", c.name);
-      f.read("id", c.id);
-      f.read("startWaypointId", c.startWaypointId);
-      f.read("endWaypointId", c.endWaypointId);
-      f.read("endWaypointPointId", c.endWaypointPointId);
-      int direction = 0;
-      f.read("direction", direction);
-      if (direction < 0 || direction > int(ChainDirection::Right))
-        f.problems().error(f.where() + ".direction", "expected 0 (Default), 1 (Left) or 2 (Right)");
-      c.direction = ChainDirection(std::clamp(direction, 0, int(ChainDirection::Right)));
-      f.list("points", [&](data::Fields& pf) {
-        NetworkPoint p;
-        pf.read("position", p.position);
-        pf.read("maxSpeed", p.maxSpeed);
-        pf.read("startPoint", p.startPoint);
-        c.points.push_back(p);
-      });
-      net.chains.push_back(std::move(c));
-    });
-  });
-  return net;
 }
 
 }  // namespace laneway

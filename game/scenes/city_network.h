@@ -10,44 +10,13 @@
 // chain starts. Where a chain splits, a left turn is marked Left (taken from the left lane)
 // and a right turn Right (from the right lane); straight on is open to both lanes.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/garage/data_reader.h"
 #include "game/scenes/city_graph.h"
+#include "game/traffic/waypoints.h"
 
 namespace laneway {
-
-/// The lane restriction of a chain where several chains continue one (stored as 0, 1, 2).
-enum class ChainDirection : int { Default = 0, Left = 1, Right = 2 };
-
-struct NetworkPoint {
-  lw::vec3 position{0};
-  float maxSpeed = 0;      // km/h
-  bool startPoint = false;  // a traffic car may be placed here at the start
-};
-
-struct NetworkChain {
-  std::string name;
-  int id = 0;
-  int startWaypointId = -1;     // the chain this one continues (turn chains), -1: none
-  int endWaypointId = -1;       // the chain to continue with; negative: choose among successors
-  int endWaypointPointId = 0;   // the point of that chain to continue at
-  ChainDirection direction = ChainDirection::Default;
-  std::vector<NetworkPoint> points;
-};
-
-struct WaypointNetwork {
-  std::string name;
-  std::vector<NetworkChain> chains;
-  data::Problems problems;  // filled by readWaypointNetwork
-  const NetworkChain* chain(int id) const;
-  /// The chains a car at the end of `chain` may take with lane -1 or 1, as the traffic's lane
-  /// selection picks them: the explicit end link, or the chains starting from it, with Left
-  /// and Right chains kept for their own lane only when there are several.
-  std::vector<const NetworkChain*> successors(const NetworkChain& chain, int lane) const;
-};
 
 /// Tunables of the network's shape.
 struct NetworkSettings {
@@ -58,11 +27,11 @@ struct NetworkSettings {
   float turnSpeed = 25;         // km/h through a left or right turn
 };
 
-WaypointNetwork makeWaypointNetwork(const CityGraph& city, const NetworkSettings& settings = {});
+/// The network in the traffic's own records (one collection named after the city).
+Waypoints makeWaypointNetwork(const CityGraph& city, const NetworkSettings& settings = {});
 
-/// The network as the game's waypoint document: one collection with every chain.
-std::string writeWaypointNetwork(const WaypointNetwork& network);
-/// Reads a waypoint document (its first collection); problems name `path`.
-WaypointNetwork readWaypointNetwork(std::string_view text, const std::string& path);
+/// The network as the game's waypoint document: one collection with every chain, a point a
+/// line, positions to the centimetre (the same text on every machine).
+std::string writeWaypointNetwork(const Waypoints& network);
 
 }  // namespace laneway

@@ -14,13 +14,12 @@ using lw::vec3;
 constexpr const char* kCityResource = "data/city";
 constexpr const char* kNetworkResource = "WaypointSystem/waypoints";
 constexpr const char* kLevelsResource = "data/levels";
-constexpr int kLanes[] = {-1, 1};
 
 vec2 flat(vec3 p) { return {p.x, p.z}; }
 
 // The heading a car takes at point i, as the traffic computes it: towards the next point, or
 // from the one before at the chain's end.
-vec2 headingAt(const NetworkChain& c, std::size_t i) {
+vec2 headingAt(const Waypoint& c, std::size_t i) {
   if (c.points.size() < 2) return {0, 1};
   const std::size_t a = i + 1 < c.points.size() ? i : i - 1;
   const vec2 d = flat(c.points[a + 1].position) - flat(c.points[a].position);
@@ -28,31 +27,11 @@ vec2 headingAt(const NetworkChain& c, std::size_t i) {
   return len > 0 ? d / len : vec2(0, 1);
 }
 
-std::string chainPlace(const std::string& path, const NetworkChain& c) {
+std::string chainPlace(const std::string& path, const Waypoint& c) {
   return path + ": chain " + std::to_string(c.id) + " (" + c.name + ")";
 }
 
-void checkLinks(const WaypointNetwork& net, const NetworkChain& c, const std::string& where, Report& report) {
-  if (c.points.empty()) {
-    report.errors.push_back(where + ": has no point");
-    return;
-  }
-  if (c.endWaypointId >= 0) {
-    const NetworkChain* next = net.chain(c.endWaypointId);
-    if (!next)
-      report.errors.push_back(where + ": endWaypointId " + std::to_string(c.endWaypointId) + " names no chain");
-    else if (c.endWaypointPointId < 0 || std::size_t(c.endWaypointPointId) >= next->points.size())
-      report.errors.push_back(where + ": endWaypointPointId " + std::to_string(c.endWaypointPointId) + " is not a point of chain " +
-                              std::to_string(next->id));
-    return;
-  }
-  if (c.points.size() < 2) report.errors.push_back(where + ": a single point needs an end link (endWaypointId)");
-  for (int lane : kLanes)
-    if (net.successors(c, lane).empty())
-      report.errors.push_back(where + ": a dead end for lane " + std::to_string(lane) + " (no way on it may take)");
-}
-
-void checkOnRoad(const CityGraph& city, const NetworkChain& c, const std::string& where, float tolerance, Report& report) {
+void checkOnRoad(const CityGraph& city, const Waypoint& c, const std::string& where, float tolerance, Report& report) {
   for (std::size_t i = 0; i < c.points.size(); ++i) {
     const vec2 p = flat(c.points[i].position), h = headingAt(c, i);
     const vec2 right{h.y, -h.x};
@@ -65,26 +44,39 @@ void checkOnRoad(const CityGraph& city, const NetworkChain& c, const std::string
   }
 }
 
-void checkForward(const WaypointNetwork& net, const NetworkChain& c, const std::string& where,
-                  const NetworkCheckSettings& s, Report& report) {
+// Every chain a car may continue with: the end link, or every chain starting from this one
+// (whichever lane may take it).
+std::vector<const Waypoint*> waysOn(const Waypoints& net, const Waypoint& c) {
+  std::vector<const Waypoint*> out;
+  if (c.endWaypointId >= 0) {
+    if (WaypointRef next = net.getWaypointWithID(c.endWaypointId)) out.push_back(next.get());
+    return out;
+  }
+  for (const auto& w : net.waypoints)
+    if (w->startWaypointId == c.id) out.push_back(w.get());
+  return out;
+}
+
+void checkForward(const Waypoints& net, const Waypoint& c, const std::string& where, const NetworkCheckSettings& s,
+                  Report& report) {
   if (c.points.size() < 2) return;
   const vec2 last = flat(c.points.back().position), h = headingAt(c, c.points.size() - 1);
   const float mostTurnCos = std::cos(s.mostTurnDegrees * lw::kDeg2Rad);
-  for (int lane : kLanes)
-    for (const NetworkChain* next : net.successors(c, lane)) {
-      const std::size_t entry = c.endWaypointId >= 0 ? std::size_t(std::max(0, c.endWaypointPointId)) : 0;
-      if (entry >= next->points.size()) continue;  // reported by the link check
-      const vec2 q = flat(next->points[entry].position);
-      if (glm::dot(q - last, h) < -s.tolerance || glm::dot(headingAt(*next, entry), h) < mostTurnCos)
-        report.errors.push_back(where + ": its way on, chain " + std::to_string(next->id) + ", points backwards");
-    }
+  for (const Waypoint* next : waysOn(net, c)) {
+    const std::size_t entry = c.endWaypointId >= 0 ? std::size_t(std::max(0, c.endWaypointPointId)) : 0;
+    if (entry >= next->points.size()) continue;  // the traffic's own checks name a bad end link
+    const vec2 q = flat(next->points[entry].position);
+    if (glm::dot(q - last, h) < -s.tolerance || glm::dot(headingAt(*next, entry), h) < mostTurnCos)
+      report.errors.push_back(where + ": its way on, chain " + std::to_string(next->id) + ", points backwards");
+  }
 }
 
-void checkStartPoints(const CityGraph& city, const WaypointNetwork& net, const std::string& path,
+void checkStartPoints(const CityGraph& city, const Waypoints& net, const std::string& path,
                       const NetworkCheckSettings& s, int needed, Report& report) {
   std::vector<vec2> apart;
-  for (const NetworkChain& c : net.chains)
-    for (std::size_t i = 0; i < c.points.size(); ++i) {
+  for (const auto& chain : net.waypoints)
+    for (std::size_t i = 0; i < chain->points.size(); ++i) {
+      const Waypoint& c = *chain;
       if (!c.points[i].startPoint) continue;
       const vec2 p = flat(c.points[i].position);
       if (city.intersectionAt(p, s.startIntersectionClearance) >= 0) {
@@ -127,16 +119,20 @@ void withResource(const char* name, Report& report, Check check) {
 
 }  // namespace
 
-void checkCityNetwork(const CityGraph& city, const WaypointNetwork& network, const std::string& networkPath,
-                      const LevelData* levels, Report& report, const NetworkCheckSettings& settings) {
-  if (network.chains.empty()) report.errors.push_back(networkPath + ": the network has no chain");
-  for (const NetworkChain& c : network.chains) {
-    const std::string where = chainPlace(networkPath, c);
-    checkLinks(network, c, where, report);
-    checkOnRoad(city, c, where, settings.tolerance, report);
-    checkForward(network, c, where, settings, report);
+void checkNetworkOnCity(const CityGraph& city, const Waypoints& network, const std::string& networkPath,
+                        const LevelData* levels, Report& report, const NetworkCheckSettings& settings) {
+  for (const auto& c : network.waypoints) {
+    const std::string where = chainPlace(networkPath, *c);
+    checkOnRoad(city, *c, where, settings.tolerance, report);
+    checkForward(network, *c, where, settings, report);
   }
   checkStartPoints(city, network, networkPath, settings, mostLevelTraffic(levels, settings.mostCityTraffic), report);
+}
+
+void checkCityNetwork(const CityGraph& city, const Waypoints& network, const std::string& networkPath,
+                      const LevelData* levels, Report& report, const NetworkCheckSettings& settings) {
+  for (const std::string& p : checkNetwork(network)) report.errors.push_back(networkPath + ": " + p);
+  checkNetworkOnCity(city, network, networkPath, levels, report, settings);
 }
 
 void checkLevelPlaces(const CityGraph& city, const LevelData& levels, const std::string& levelsPath, Report& report) {
@@ -168,9 +164,11 @@ void checkCityAssets(Report& report) {
     if (haveLevels) checkLevelPlaces(city, levels, path, report);
   });
   withResource(kNetworkResource, report, [&](const std::string& text, const std::string& path) {
-    const WaypointNetwork network = readWaypointNetwork(text, path);
-    report.take(network.problems);
-    if (network.problems.ok()) checkCityNetwork(city, network, path, haveLevels ? &levels : nullptr, report);
+    // The traffic's own reader, with its checks of links and lanes; the city's checks follow.
+    const NetworkRead read = readWaypointMap(text, path);
+    report.errors.insert(report.errors.end(), read.problems.begin(), read.problems.end());
+    if (!read.map.waypointList.empty())
+      checkNetworkOnCity(city, read.map.waypointList.front(), path, haveLevels ? &levels : nullptr, report, {});
   });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Checks of the city's traffic network and of the places the levels send the player to, for
 // the data validator: what the traffic and the modes rely on and nothing guards at run time.
-//   - every chain ends in a way on that both lanes may take (no dead end), and every explicit
-//     end link names a chain and a point of it;
+//   - the traffic's own checks: every chain ends in a way on that both lanes may take (no dead
+//     end), every explicit end link names a chain and a point of it;
 //   - every point, and the two lane positions beside it, lies on a road, an intersection or
 //     the parking lot; no way on turns back against the chain it continues;
 //   - there are enough start points, away from the intersections and apart from each other,
@@ -25,9 +25,13 @@ struct NetworkCheckSettings {
   float mostTurnDegrees = 120;          // deg a way on may turn from the chain it continues
 };
 
-/// The network against the graph it was made from; `levels` (may be null) raise the number
-/// of start points needed to their most traffic.
-void checkCityNetwork(const CityGraph& city, const WaypointNetwork& network, const std::string& networkPath,
+/// The network on the city it was made from: points on the roads, no way on turning back,
+/// enough start points; `levels` (may be null) raise the start points needed to their most
+/// traffic.
+void checkNetworkOnCity(const CityGraph& city, const Waypoints& network, const std::string& networkPath,
+                        const LevelData* levels, Report& report, const NetworkCheckSettings& settings = {});
+/// The traffic's own network checks (links, lanes, speeds) and then checkNetworkOnCity.
+void checkCityNetwork(const CityGraph& city, const Waypoints& network, const std::string& networkPath,
                       const LevelData* levels, Report& report, const NetworkCheckSettings& settings = {});
 /// Every level's places against the city.
 void checkLevelPlaces(const CityGraph& city, const LevelData& levels, const std::string& levelsPath, Report& report);

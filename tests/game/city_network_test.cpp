@@ -30,22 +30,24 @@ const char* kTwoCells = R"({
 
 struct TwoCells : ::testing::Test {
   CityGraph city = readCityGraph(kTwoCells, "two_cells.json");
-  WaypointNetwork net = makeWaypointNetwork(city);
+  Waypoints net = makeWaypointNetwork(city);
 
-  const NetworkChain* named(const std::string& name) const {
-    for (const NetworkChain& c : net.chains)
-      if (c.name == name) return &c;
+  static Waypoint* named(const Waypoints& network, const std::string& name) {
+    for (const auto& c : network.waypoints)
+      if (c->name == name) return c.get();
     return nullptr;
   }
-  const NetworkChain& turn(const std::string& from, const std::string& onto) const {
-    const NetworkChain* c = named("turn " + from + " onto " + onto);
+  const Waypoint* named(const std::string& name) const { return named(net, name); }
+  const Waypoint& turn(const std::string& from, const std::string& onto) const {
+    const Waypoint* c = named("turn " + from + " onto " + onto);
     EXPECT_NE(c, nullptr) << "no turn from " << from << " onto " << onto;
-    static const NetworkChain none;
+    static const Waypoint none;
     return c ? *c : none;
   }
-  std::vector<std::string> successorNames(const std::string& chain, int lane) const {
+  std::vector<std::string> turnsFrom(const std::string& chain) const {
     std::vector<std::string> out;
-    for (const NetworkChain* c : net.successors(*named(chain), lane)) out.push_back(c->name);
+    for (const auto& c : net.waypoints)
+      if (c->startWaypointId == named(chain)->id) out.push_back(c->name);
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -57,12 +59,12 @@ TEST_F(TwoCells, EveryDrivenDirectionIsAChainAlongTheRightHandCarriageway) {
   EXPECT_NE(named("B to E"), nullptr);
   EXPECT_EQ(named("E to B"), nullptr);
   int roadChains = 0;
-  for (const NetworkChain& c : net.chains) roadChains += c.name.rfind("turn ", 0) != 0;
+  for (const auto& c : net.waypoints) roadChains += c->name.rfind("turn ", 0) != 0;
   EXPECT_EQ(roadChains, 13);
 
   // Eastbound from A keeps right (south, -z) of the centre line, a lane (both lanes' middle) off it;
   // the one-way street's chain runs on its centre line.
-  const NetworkChain& east = *named("A to B");
+  const Waypoint& east = *named("A to B");
   EXPECT_FLOAT_EQ(east.points.front().position.z, -3.f);
   EXPECT_FLOAT_EQ(named("B to A")->points.front().position.z, 3.f);
   EXPECT_FLOAT_EQ(named("B to E")->points.front().position.x, 60.f);
@@ -76,53 +78,59 @@ TEST_F(TwoCells, EveryDrivenDirectionIsAChainAlongTheRightHandCarriageway) {
 
 TEST_F(TwoCells, AtTheTJunctionALeftTurnIsTheLeftLanesAndARightTurnTheRightLanes) {
   // From the west: straight on for both lanes, left into the one-way street for the left lane.
-  EXPECT_EQ(turn("A to B", "B to C").direction, ChainDirection::Default);
-  EXPECT_EQ(turn("A to B", "B to E").direction, ChainDirection::Left);
-  EXPECT_EQ(successorNames("A to B", -1), (std::vector<std::string>{"turn A to B onto B to C", "turn A to B onto B to E"}));
-  EXPECT_EQ(successorNames("A to B", 1), (std::vector<std::string>{"turn A to B onto B to C"}));
+  EXPECT_EQ(turnsFrom("A to B"), (std::vector<std::string>{"turn A to B onto B to C", "turn A to B onto B to E"}));
+  EXPECT_EQ(turn("A to B", "B to C").direction, WaypointDirection::Default);
+  EXPECT_EQ(turn("A to B", "B to E").direction, WaypointDirection::Left);
   // From the east the one-way street is a right turn.
-  EXPECT_EQ(turn("C to B", "B to E").direction, ChainDirection::Right);
-  EXPECT_EQ(turn("C to B", "B to A").direction, ChainDirection::Default);
+  EXPECT_EQ(turn("C to B", "B to E").direction, WaypointDirection::Right);
+  EXPECT_EQ(turn("C to B", "B to A").direction, WaypointDirection::Default);
   // Out of the one-way street at E: left or right, one for each lane.
-  EXPECT_EQ(turn("B to E", "E to D").direction, ChainDirection::Left);
-  EXPECT_EQ(turn("B to E", "E to F").direction, ChainDirection::Right);
+  EXPECT_EQ(turn("B to E", "E to D").direction, WaypointDirection::Left);
+  EXPECT_EQ(turn("B to E", "E to F").direction, WaypointDirection::Right);
   // A corner has a single way on, open to both lanes; nothing turns back or into the one-way
   // street against it.
-  EXPECT_EQ(turn("B to A", "A to D").direction, ChainDirection::Default);
-  EXPECT_EQ(successorNames("B to A", -1), successorNames("B to A", 1));
-  EXPECT_EQ(named("turn A to B onto B to A"), nullptr);
-  EXPECT_EQ(named("turn D to E onto E to B"), nullptr);
-  EXPECT_EQ(successorNames("D to E", 1), (std::vector<std::string>{"turn D to E onto E to F"}));
+  EXPECT_EQ(turnsFrom("B to A"), (std::vector<std::string>{"turn B to A onto A to D"}));
+  EXPECT_EQ(turn("B to A", "A to D").direction, WaypointDirection::Default);
+  EXPECT_EQ(turnsFrom("D to E"), (std::vector<std::string>{"turn D to E onto E to F"}));
+  // The traffic's own checks find a way on for both lanes at every chain's end.
+  EXPECT_EQ(checkNetwork(net), std::vector<std::string>{});
 }
 
 TEST_F(TwoCells, TurnChainsJoinEndToStart) {
-  for (const NetworkChain& c : net.chains) {
+  for (const auto& chain : net.waypoints) {
+    const Waypoint& c = *chain;
     if (c.startWaypointId < 0) {
       EXPECT_LT(c.endWaypointId, 0) << c.name << ": a road chain chooses among its turns";
       continue;
     }
-    const NetworkChain* from = net.chain(c.startWaypointId);
-    const NetworkChain* to = net.chain(c.endWaypointId);
+    WaypointRef from = net.getWaypointWithID(c.startWaypointId);
+    WaypointRef to = net.getWaypointWithID(c.endWaypointId);
     ASSERT_TRUE(from && to) << c.name;
     EXPECT_EQ(c.points.front().position, from->points.back().position) << c.name;
     EXPECT_EQ(c.points.back().position, to->points.front().position) << c.name;
     EXPECT_EQ(c.endWaypointPointId, 0);
-    EXPECT_FALSE(std::any_of(c.points.begin(), c.points.end(), [](const NetworkPoint& p) { return p.startPoint; }))
+    EXPECT_FALSE(std::any_of(c.points.begin(), c.points.end(), [](const Points& p) { return p.startPoint; }))
         << c.name << ": no car starts inside an intersection";
   }
 }
 
-TEST_F(TwoCells, TheDocumentReadsBackAsWritten) {
+TEST_F(TwoCells, TheTrafficReadsTheDocumentBackAsWritten) {
   const std::string text = writeWaypointNetwork(net);
-  const WaypointNetwork back = readWaypointNetwork(text, "waypoints.json");
-  ASSERT_TRUE(back.problems.ok()) << back.problems.summary();
-  ASSERT_EQ(back.chains.size(), net.chains.size());
-  for (std::size_t i = 0; i < net.chains.size(); ++i) {
-    EXPECT_EQ(back.chains[i].name, net.chains[i].name);
-    EXPECT_EQ(back.chains[i].endWaypointId, net.chains[i].endWaypointId);
-    EXPECT_EQ(back.chains[i].direction, net.chains[i].direction);
-    ASSERT_EQ(back.chains[i].points.size(), net.chains[i].points.size());
-    EXPECT_NEAR(back.chains[i].points.back().position.x, net.chains[i].points.back().position.x, 0.005f);
+  const NetworkRead read = readWaypointMap(text, "waypoints.json");
+  ASSERT_EQ(read.problems, std::vector<std::string>{});
+  ASSERT_EQ(read.map.waypointList.size(), 1u);
+  const Waypoints& back = read.map.waypointList.front();
+  EXPECT_EQ(back.name, "two cells");
+  ASSERT_EQ(back.getCount(), net.getCount());
+  for (int i = 0; i < net.getCount(); ++i) {
+    const Waypoint &a = *net.get(i), &b = *back.get(i);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.startWaypointId, a.startWaypointId);
+    EXPECT_EQ(b.endWaypointId, a.endWaypointId);
+    EXPECT_EQ(b.direction, a.direction);
+    ASSERT_EQ(b.points.size(), a.points.size());
+    EXPECT_NEAR(b.points.back().position.x, a.points.back().position.x, 0.005f);
+    EXPECT_EQ(b.points.back().startPoint, a.points.back().startPoint);
   }
   EXPECT_EQ(writeWaypointNetwork(back), text) << "writing is repeatable";
 }
@@ -142,28 +150,26 @@ TEST_F(TwoCells, TheChecksFindDeadEndsStraysTurnsBackAndTooFewStarts) {
 
   struct Case {
     const char* what;
-    std::function<void(WaypointNetwork&)> spoil;
+    std::function<void(Waypoints&)> spoil;
     std::string expected;
   };
-  const auto chainOf = [](WaypointNetwork& n, const char* name) -> NetworkChain& {
-    return *std::find_if(n.chains.begin(), n.chains.end(), [&](const NetworkChain& c) { return c.name == name; });
-  };
+  const auto chainOf = [](Waypoints& n, const char* name) -> Waypoint& { return *named(n, name); };
   const std::vector<Case> cases = {
       {"both ways out of the one-way street marked Right leave the left lane nowhere to go",
-       [&](WaypointNetwork& n) { chainOf(n, "turn B to E onto E to D").direction = ChainDirection::Right; },
-       "(B to E): a dead end for lane -1"},
-      {"an end link to a missing point", [&](WaypointNetwork& n) { chainOf(n, "turn A to B onto B to C").endWaypointPointId = 99; },
+       [&](Waypoints& n) { chainOf(n, "turn B to E onto E to D").direction = WaypointDirection::Right; },
+       "\"B to E\" point 4 (its last): no chain continues it for lane -1"},
+      {"an end link to a missing point", [&](Waypoints& n) { chainOf(n, "turn A to B onto B to C").endWaypointPointId = 99; },
        "endWaypointPointId 99 is not a point of chain"},
-      {"a point beside the road", [&](WaypointNetwork& n) { chainOf(n, "A to B").points[1].position.z = -30; }, "(A to B): point 1"},
-      {"a turn that goes back", [&](WaypointNetwork& n) { chainOf(n, "turn A to B onto B to C").endWaypointId = chainOf(n, "B to A").id; },
+      {"a point beside the road", [&](Waypoints& n) { chainOf(n, "A to B").points[1].position.z = -30; }, "(A to B): point 1"},
+      {"a turn that goes back", [&](Waypoints& n) { chainOf(n, "turn A to B onto B to C").endWaypointId = chainOf(n, "B to A").id; },
        "points backwards"},
-      {"no start points", [&](WaypointNetwork& n) {
-         for (NetworkChain& c : n.chains)
-           for (NetworkPoint& p : c.points) p.startPoint = false;
+      {"no start points", [&](Waypoints& n) {
+         for (auto& c : n.waypoints)
+           for (Points& p : c->points) p.startPoint = false;
        }, "0 start points lie apart from each other; the traffic needs 8"},
   };
   for (const Case& c : cases) {
-    WaypointNetwork spoilt = net;
+    Waypoints spoilt = makeWaypointNetwork(city);  // its own chains: a copy would share them
     c.spoil(spoilt);
     content::Report report;
     content::checkCityNetwork(city, spoilt, "n.json", nullptr, report, fewCars);
