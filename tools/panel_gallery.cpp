@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"Draws every panel of Laneway into PNGs (English and Turkish)"};
   cli.add_option("--out", folder, "Folder of the pictures");
   cli.add_option("--assets", assets, "Folder of the game's assets");
+  cli.allow_extras();  // scripts/screens passes the view gallery's options too
   CLI11_PARSE(cli, argc, argv);
   if (!assets.empty()) lw::Resources::setRoot(assets);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

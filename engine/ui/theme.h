@@ -25,7 +25,7 @@ enum class ButtonKind { Primary, Secondary, Positive, Negative };
 
 struct Theme {
   // Text sizes by role, reference pixels.
-  float titleSize = 64, headingSize = 44, bodySize = 34, buttonSize = 36, smallSize = 26, numberSize = 48;
+  float titleSize = 64, headingSize = 44, bodySize = 34, buttonSize = 32, smallSize = 26, numberSize = 48;
   Color text{0.96f, 0.97f, 1, 1};
   Color mutedText{0.72f, 0.76f, 0.84f, 1};
   Color accent{1.0f, 0.74f, 0.16f, 1};  // money, rewards, marks

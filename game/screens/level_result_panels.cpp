@@ -130,7 +130,7 @@ struct ResultLook {
   lw::vec2 panelSize{960, 640};  // reference pixels
   lw::vec2 iconSize{140, 140};
   float titleHeight = 80, lineHeight = 90;
-  lw::vec2 buttonSize{300, 96};
+  lw::vec2 buttonSize{340, 96};
 };
 
 lw::Animator& resultAnimator(lw::SceneObject& o) {

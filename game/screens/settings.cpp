@@ -97,10 +97,10 @@ void SettingsPanel::UpdateUI() {
 namespace {
 
 struct SettingsLook {
-  lw::vec2 panelSize{1400, 880};  // reference pixels
+  lw::vec2 panelSize{1460, 880};  // reference pixels
   float rowHeight = 96;
-  float captionWidth = 320;
-  lw::vec2 choiceSize{300, 84};
+  float captionWidth = 280;
+  lw::vec2 choiceSize{330, 84};
   float markHeight = 8;
   lw::vec2 sliderSize{520, 48};
 };
@@ -118,13 +118,14 @@ lw::SceneObject& settingRow(lw::SceneObject& box, const char* name, const char* 
 
 /// A choice button with a mark bar under its caption, lit when the choice is saved.
 lw::Ref<lw::Image> choice(lw::SceneObject& row, const char* name, const char* key, SettingsPanel& panel, Method m,
-                          const SettingsLook& look) {
-  lw::SceneObject& o = lw::ui::item(row, name, look.choiceSize);
+                          const SettingsLook& look, float widthShare = 1) {
+  const lw::vec2 size{look.choiceSize.x * widthShare, look.choiceSize.y};
+  lw::SceneObject& o = lw::ui::item(row, name, size);
   lw::Button& b = keyButton(o, key, lw::ButtonKind::Secondary);
   b.onClick.add([p = lw::Ref<SettingsPanel>(&panel), m] {
     if (p) (p.get()->*m)();
   });
-  lw::SceneObject& bar = lw::ui::placed(o, "Mark", {0.5f, 0}, {look.choiceSize.x - 40, look.markHeight}, {0, 10});
+  lw::SceneObject& bar = lw::ui::placed(o, "Mark", {0.5f, 0}, {size.x - 40, look.markHeight}, {0, 10});
   auto& markImage = bar.addComponent<lw::Image>();
   markImage.color = kMarkOff;
   markImage.raycastTarget = false;
@@ -166,7 +167,7 @@ SettingsPanel& buildSettingsPanel(lw::SceneObject& canvas) {
 
   lw::SceneObject& steering = settingRow(box, "Steering", "STEERING", look);
   panel.steeringWheel =
-      choice(steering, "SteeringWheel", "STEERING_WHEEL", panel, &SettingsPanel::SteeringWheelEvent, look);
+      choice(steering, "SteeringWheel", "STEERING_WHEEL", panel, &SettingsPanel::SteeringWheelEvent, look, 1.5f);
   panel.acceleration = choice(steering, "Acceleration", "ACCELERATION", panel, &SettingsPanel::AccelerationEvent, look);
 
   const VolumeRow music = volumeRow(box, "Music", "MUSIC", look);
