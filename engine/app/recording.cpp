@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/json_numbers.h"
 #include "engine/physics/rigid_body.h"
 
 namespace lw {
@@ -27,8 +28,8 @@ json pointersJson(const std::vector<PointerSample>& pointers) {
 std::vector<PointerSample> pointersFrom(const json& j) {
   std::vector<PointerSample> out;
   for (const json& p : j)
-    out.push_back({p.at(0).get<int>(), {p.at(1).get<float>(), p.at(2).get<float>()}, p.at(3).get<bool>(),
-                   p.at(4).get<bool>(), p.at(5).get<bool>()});
+    out.push_back({json_numbers::whole<int>(p.at(0)), {json_numbers::finiteFloat(p.at(1)), json_numbers::finiteFloat(p.at(2))},
+                   p.at(3).get<bool>(), p.at(4).get<bool>(), p.at(5).get<bool>()});
   return out;
 }
 
@@ -127,11 +128,12 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
   if (j.is_discarded() || !j.is_object()) return fail("is not a recording (not a JSON object)");
   Recording r;
   try {
-    if (j.at("version").get<int>() != kFormatVersion) return fail("is a recording of another version");
-    r.seed = j.at("seed").get<uint64_t>();
+    constexpr int kMaxSide = 16384;  // px, a screen's side
+    if (json_numbers::whole<int>(j.at("version")) != kFormatVersion) return fail("is a recording of another version");
+    r.seed = json_numbers::whole<uint64_t>(j.at("seed"));
     r.scene = j.at("scene").get<std::string>();
-    r.width = j.at("width").get<int>();
-    r.height = j.at("height").get<int>();
+    r.width = json_numbers::whole<int>(j.at("width"), 1, kMaxSide);
+    r.height = json_numbers::whole<int>(j.at("height"), 1, kMaxSide);
     r.endState = j.value("endState", std::map<std::string, std::string>{});
   } catch (const std::exception& e) {
     return fail(std::string("has a broken header: ") + e.what());
@@ -143,7 +145,7 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
   for (std::size_t i = 0; i < frames.size(); ++i) {
     try {
       RecordedFrame f = frameFrom(frames[i]);
-      f.repeat = frames[i].value("repeat", std::size_t{1});
+      f.repeat = frames[i].contains("repeat") ? json_numbers::whole<std::size_t>(frames[i]["repeat"]) : 1;
       total += f.repeat;
       if (f.repeat == 0 || f.repeat > kMaxFrames || total > kMaxFrames)
         return fail("frame entry " + std::to_string(i) + " repeats a wrong number of times");

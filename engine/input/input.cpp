@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/bindings.h"
+#include "engine/input/json_numbers.h"
 
 namespace lw {
 namespace {
@@ -243,11 +244,12 @@ json toJson(const Touch& t) {
   return {t.fingerId, t.position.x, t.position.y, t.deltaPosition.x, t.deltaPosition.y, static_cast<int>(t.phase)};
 }
 Touch touchFrom(const json& j) {
+  using json_numbers::finiteFloat;
   Touch t;
-  t.fingerId = j.at(0).get<int>();
-  t.position = {j.at(1).get<float>(), j.at(2).get<float>()};
-  t.deltaPosition = {j.at(3).get<float>(), j.at(4).get<float>()};
-  t.phase = static_cast<TouchPhase>(j.at(5).get<int>());
+  t.fingerId = json_numbers::whole<int>(j.at(0));
+  t.position = {finiteFloat(j.at(1)), finiteFloat(j.at(2))};
+  t.deltaPosition = {finiteFloat(j.at(3)), finiteFloat(j.at(4))};
+  t.phase = static_cast<TouchPhase>(json_numbers::whole<int>(j.at(5), 0, static_cast<int>(TouchPhase::Canceled)));
   return t;
 }
 template <std::size_t N>
@@ -284,16 +286,20 @@ bool Input::restore(const std::string& text) {
     s.mouse = bitsFrom<kMouseButtons>(m.at(0));
     s.mouseDown = bitsFrom<kMouseButtons>(m.at(1));
     s.mouseUp = bitsFrom<kMouseButtons>(m.at(2));
-    s.mousePosition = {m.at(3).get<float>(), m.at(4).get<float>()};
+    using json_numbers::finiteFloat;
+    s.mousePosition = {finiteFloat(m.at(3)), finiteFloat(m.at(4))};
     const json& a = j.at("a");
-    s.acceleration = {a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()};
+    s.acceleration = {finiteFloat(a.at(0)), finiteFloat(a.at(1)), finiteFloat(a.at(2))};
     s.accelerometer = a.at(3).get<bool>();
-    for (const json& t : j.at("t")) s.tracked.push_back({touchFrom(t.at(0)), t.at(1).get<int64_t>(), t.at(2).get<bool>()});
+    for (const json& t : j.at("t"))
+      s.tracked.push_back({touchFrom(t.at(0)), json_numbers::whole<int64_t>(t.at(1)), t.at(2).get<bool>()});
     for (const json& p : j.at("p")) {
       Gamepad pad;
-      pad.id = p.at(0).get<int>();
+      pad.id = json_numbers::whole<int>(p.at(0));
       pad.name = p.at(1).get<std::string>();
-      pad.axes = p.at(2).get<decltype(pad.axes)>();
+      const json& axes = p.at(2);
+      if (!axes.is_array() || axes.size() != pad.axes.size()) return false;
+      for (std::size_t i = 0; i < pad.axes.size(); ++i) pad.axes[i] = finiteFloat(axes[i]);
       pad.held = bitsFrom<kPadButtons>(p.at(3));
       pad.wentDown = bitsFrom<kPadButtons>(p.at(4));
       pad.wentUp = bitsFrom<kPadButtons>(p.at(5));
