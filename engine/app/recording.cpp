@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -109,14 +110,12 @@ bool writeRecording(const std::string& path, const Recording& r, std::string* er
 }
 
 std::optional<Recording> readRecording(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = Resources::readFile(path);
+  if (!text) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseRecording(text.str(), path, error);
+  return parseRecording(*text, path, error);
 }
 
 std::optional<Recording> parseRecording(const std::string& text, const std::string& path, std::string* error) {

@@ -1,7 +1,6 @@
 #include "engine/app/script.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "engine/app/play.h"
 #include "engine/core/format.h"
 #include "engine/core/prefs.h"
+#include "engine/core/resources.h"
 #include "engine/input/bindings.h"
 
 namespace lw {
@@ -167,14 +167,12 @@ std::optional<Script> parseScript(const std::string& text, const std::string& so
 }
 
 std::optional<Script> readScript(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = Resources::readFile(path);
+  if (!text) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseScript(text.str(), path, error);
+  return parseScript(*text, path, error);
 }
 
 std::optional<std::string> plainStoreValue(Prefs& store, const std::string& key) {
