@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/single_instance.h"
 #include "game/garage/encryption.h"
 #include "game/garage/saved_records.h"
 
@@ -13,9 +14,14 @@ namespace laneway {
 const std::string PlayerPrefsManager::MONEY_KEY = "875916245";
 const std::string PlayerPrefsManager::ACTIVE_CAR_KEY = "ActiveCarID";
 
-PlayerPrefsManager::Hooks& PlayerPrefsManager::hooks() {
-  static Hooks h;
-  return h;
+void PlayerPrefsListeners::awake() {
+  if (lw::claimInstance(instance, *this)) lw::World::current().keepAcrossLoads(sceneObject());
+}
+
+void PlayerPrefsListeners::onDestroy() { lw::releaseInstance(instance, *this); }
+
+void PlayerPrefsManager::tellMoneyChanged() {
+  if (PlayerPrefsListeners::instance) PlayerPrefsListeners::instance->moneyChanged.invoke();
 }
 
 int PlayerPrefsManager::money() {
@@ -47,15 +53,16 @@ int PlayerPrefsManager::money() {
 
 bool PlayerPrefsManager::setMoney(int value) {
   const bool saved = lw::Prefs::current().setString(MONEY_KEY, Encryption::Encrypt(std::to_string(value)));
-  if (saved && hooks().moneyChanged) hooks().moneyChanged();
+  if (saved) tellMoneyChanged();
   return saved;
 }
 
 std::string PlayerPrefsManager::ActiveCarId() {
   auto& store = lw::Prefs::current();
   if (store.hasKey(ACTIVE_CAR_KEY)) return store.getString(ACTIVE_CAR_KEY);
-  if (!hooks().firstGarageCarId) return "";
-  const std::optional<std::string> first = hooks().firstGarageCarId();
+  PlayerPrefsListeners* listeners = PlayerPrefsListeners::instance.get();
+  if (!listeners || !listeners->firstGarageCarId) return "";
+  const std::optional<std::string> first = listeners->firstGarageCarId();
   if (!first) return "";
   store.setString(ACTIVE_CAR_KEY, *first);
   return *first;

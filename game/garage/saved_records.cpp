@@ -102,7 +102,7 @@ bool addMoney(int64_t delta) {
 bool together(const std::function<void()>& writes) {
   if (lw::Prefs::current().transaction(writes)) return true;
   // The money setter told the display inside the transaction that was rolled back.
-  if (auto& changed = PlayerPrefsManager::hooks().moneyChanged) changed();
+  PlayerPrefsManager::tellMoneyChanged();
   return false;
 }
 

@@ -29,6 +29,13 @@ void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   lw::ScreenStack::instance();
   buildDataProblemPanel(scene);  // first, so a data file read below that is broken is shown
   LanguageManager::instance();
+  // Until the garage manager shows the cars, the catalogue's first car is the garage's first.
+  auto& prefsListeners = scene.createObject("PlayerPrefsListeners").addComponent<PlayerPrefsListeners>();
+  prefsListeners.firstGarageCarId = []() -> std::optional<std::string> {
+    Catalogue catalogue = loadCatalogue();
+    if (catalogue.cars.empty()) return std::nullopt;
+    return catalogue.cars.front().carId;
+  };
   if (options.platform) {
     auto& holder = scene.createObject("PlatformServices").addComponent<PlatformServices>();
     holder.services = std::make_shared<lw::DesktopServices>(*options.platform);
@@ -50,13 +57,6 @@ void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   lw::Ref<LoadingManager> loaderRef(&loader);
   levels.sceneLoader = [loaderRef](const std::string& name, bool startAnimation, bool finishAnimation) {
     if (loaderRef) loaderRef->LoadScene(name, startAnimation, finishAnimation);
-  };
-
-  // Until the garage manager shows the cars, the catalogue's first car is the garage's first.
-  PlayerPrefsManager::hooks().firstGarageCarId = []() -> std::optional<std::string> {
-    Catalogue catalogue = loadCatalogue();
-    if (catalogue.cars.empty()) return std::nullopt;
-    return catalogue.cars.front().carId;
   };
 }
 

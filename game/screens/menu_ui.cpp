@@ -37,7 +37,7 @@ void MenuUI::listen() {
   auto refresh = [self] {
     if (self) self->UpdateUI();
   };
-  PlayerPrefsManager::hooks().moneyChanged = refresh;
+  if (PlayerPrefsListeners* prefs = PlayerPrefsListeners::instance.get()) moneyListener_ = prefs->moneyChanged.add(refresh);
   if (LanguageManager* m = LanguageManager::instance()) languageListener_ = m->languageChanged.add(refresh);
 }
 
@@ -50,7 +50,7 @@ bool MenuUI::onApplicationCloseRequest() {
 
 void MenuUI::onDestroy() {
   if (instance.get() == this) {
-    PlayerPrefsManager::hooks().moneyChanged = nullptr;
+    if (PlayerPrefsListeners* prefs = PlayerPrefsListeners::instance.get()) prefs->moneyChanged.remove(moneyListener_);
     if (LanguageManager* m = LanguageManager::instance()) m->languageChanged.remove(languageListener_);
   }
   lw::releaseInstance(instance, *this);

@@ -6,18 +6,22 @@
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/world.h"
 #include "game/garage/encryption.h"
 
 namespace laneway {
 namespace {
 
+// The store on its own; the listeners the start-up makes are added by the tests that need them.
 struct PlayerPrefs : ::testing::Test {
   PlayerPrefs() { lw::Prefs::setCurrent(&store); }
-  ~PlayerPrefs() override {
-    PlayerPrefsManager::hooks() = {};
-    lw::Prefs::setCurrent(nullptr);
+  ~PlayerPrefs() override { lw::Prefs::setCurrent(nullptr); }
+  PlayerPrefsListeners& listeners() {
+    if (!PlayerPrefsListeners::instance) world.createObject("PlayerPrefsListeners").addComponent<PlayerPrefsListeners>();
+    return *PlayerPrefsListeners::instance;
   }
   lw::Prefs store{""};
+  lw::World world;
 };
 
 TEST_F(PlayerPrefs, MoneyOnAnEmptyStoreIsZeroAndWritesNothing) {
@@ -28,7 +32,7 @@ TEST_F(PlayerPrefs, MoneyOnAnEmptyStoreIsZeroAndWritesNothing) {
 
 TEST_F(PlayerPrefs, MoneyIsStoredScrambledAndReadBack) {
   int displayed = 0;
-  PlayerPrefsManager::hooks().moneyChanged = [&] { displayed = PlayerPrefsManager::money(); };
+  listeners().moneyChanged.add([&] { displayed = PlayerPrefsManager::money(); });
   PlayerPrefsManager::setMoney(0);
   const std::string zero = store.getString("875916245");
   EXPECT_EQ(zero.size(), 2u);
@@ -66,14 +70,14 @@ TEST_F(PlayerPrefs, MoneyThatIsNoWholeNumberReadsZeroAndIsKept) {
 TEST_F(PlayerPrefs, ActiveCarWithoutGarageIsEmptyAndWritesNothing) {
   EXPECT_EQ(PlayerPrefsManager::ActiveCarId(), "");
   EXPECT_FALSE(store.hasKey("ActiveCarID"));
-  PlayerPrefsManager::hooks().firstGarageCarId = [] { return std::nullopt; };  // an empty garage
+  listeners().firstGarageCarId = [] { return std::nullopt; };  // an empty garage
   EXPECT_EQ(PlayerPrefsManager::ActiveCarId(), "");
   EXPECT_FALSE(store.hasKey("ActiveCarID"));
 }
 
 TEST_F(PlayerPrefs, ActiveCarDefaultsToTheGaragesFirstCarOnce) {
   int asked = 0;
-  PlayerPrefsManager::hooks().firstGarageCarId = [&]() -> std::optional<std::string> {
+  listeners().firstGarageCarId = [&]() -> std::optional<std::string> {
     ++asked;
     return "car_first";
   };

@@ -30,10 +30,10 @@ struct SavedGameFaults : ::testing::Test {
     fs::create_directories(dir);
     store = std::make_unique<lw::Prefs>(path, lw::PrefsSettings{.busyTimeoutMs = 50});
     lw::Prefs::setCurrent(store.get());
-    PlayerPrefsManager::hooks().moneyChanged = [this] { displayedMoney = PlayerPrefsManager::money(); };
+    auto& listeners = world.createObject("PlayerPrefsListeners").addComponent<PlayerPrefsListeners>();
+    listeners.moneyChanged.add([this] { displayedMoney = PlayerPrefsManager::money(); });
   }
   ~SavedGameFaults() override {
-    PlayerPrefsManager::hooks() = {};
     lw::Prefs::setCurrent(nullptr);
     store.reset();
     fs::remove_all(dir);
@@ -55,6 +55,7 @@ struct SavedGameFaults : ::testing::Test {
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::string path = (dir / "prefs.sqlite").string();
   std::unique_ptr<lw::Prefs> store;
+  lw::World world;  // holds the listeners the start-up makes
   int displayedMoney = -1;
 };
 
@@ -126,7 +127,6 @@ TEST_F(SavedGameFaults, NegativeMoneyReadsZeroAndItsTextIsKept) {
 }
 
 TEST_F(SavedGameFaults, AnUnknownActiveCarShowsTheFirstBoughtCarWithoutRewritingIt) {
-  lw::World world;
   std::vector<Car> garage;
   for (auto [id, price] : {std::pair{"car-a", 0}, std::pair{"car-b", 900}, std::pair{"car-c", 500}}) {
     lw::SceneObject& object = world.createObject(id);

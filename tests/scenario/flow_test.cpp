@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/app/play.h"
 #include "engine/core/format.h"
@@ -16,6 +17,7 @@
 #include "game/scenes/scenes.h"
 #include "game/garage/player_prefs_manager.h"
 #include "engine/platform/advertising.h"
+#include "game/audio/sound_manager.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/rebirth_panel.h"
@@ -61,10 +63,15 @@ TEST_F(Flow, AFreshGameGoesFromTheMenuIntoARunAndBackThroughPause) {
   play.seconds(0.2);
   EXPECT_TRUE(play.active("PausePanel"));
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  EXPECT_TRUE(SoundManager::instance->sfxSource->mute) << "a paused game is silent";
   ASSERT_TRUE(play.press("PausePanel/Home"));
   ASSERT_TRUE(reach(kMenuScene));
   EXPECT_EQ(lw::Time::timeScale(), 1.f);
+  EXPECT_FALSE(SoundManager::instance->sfxSource->mute);
   EXPECT_EQ(play.label("TopBar/Money"), "0 $");
+  // The second menu hears of money through the start-up's kept listeners.
+  ASSERT_TRUE(play.press("MainMenu/FreeCash"));
+  EXPECT_EQ(play.label("TopBar/Money"), "2,000 $");
 }
 
 TEST_F(Flow, EachDialogButtonRunsItsOwnCallbackOnceAndCloses) {
@@ -146,18 +153,27 @@ TEST_F(Flow, TheRebirthOfferCountsDownWhileTimeStandsStillAndAnswersOnce) {
   LevelManager::instance->StartLevelMode(LevelType::FreeRide);
   ASSERT_TRUE(reach(kRunScene));
   std::vector<bool> outcomes;
+  const SoundManager& sounds = *SoundManager::instance;
+  std::set<uint64_t> beeps;  // each beep heard, by its one-shot
+  auto listen = [&] {
+    for (const auto& shot : sounds.interfaceSource->oneShots())
+      if (shot.clip == sounds.CountdownBeep) beeps.insert(shot.id);
+  };
   RebirthPanel& rebirth = *RebirthPanel::instance;
   rebirth.Show("REPAIR", [&](bool watched) { outcomes.push_back(watched); });
   play.seconds(0.2);
   EXPECT_TRUE(play.active("RebirthPanel"));
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
   EXPECT_EQ(play.label("RebirthPanel/Counter"), "5");
+  EXPECT_TRUE(sounds.sfxSource->mute) << "the game's effects are silent while the offer shows";
   rebirth.Show("AGAIN", [&](bool) { outcomes.push_back(true); });  // ignored while pending
-  EXPECT_TRUE(play.runUntil([&] { return play.label("RebirthPanel/Counter") == "2"; }, 4))
+  EXPECT_TRUE(play.runUntil([&] { listen(); return play.label("RebirthPanel/Counter") == "2"; }, 4))
       << "counts in real time at time scale 0";
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
-  EXPECT_TRUE(play.runUntil([&] { return !outcomes.empty(); }, 4));
+  EXPECT_TRUE(play.runUntil([&] { listen(); return !outcomes.empty(); }, 4));
   EXPECT_EQ(outcomes, std::vector<bool>{false});
+  EXPECT_EQ(beeps.size(), 5u) << "one beep as each of the five seconds begins";
+  EXPECT_FALSE(sounds.sfxSource->mute);
   EXPECT_EQ(lw::Time::timeScale(), 1.f);
   EXPECT_FALSE(play.active("RebirthPanel"));
 
@@ -168,6 +184,7 @@ TEST_F(Flow, TheRebirthOfferCountsDownWhileTimeStandsStillAndAnswersOnce) {
   ASSERT_TRUE(play.press("RebirthPanel/Continue"));
   play.frames(2);
   EXPECT_FALSE(play.active("RebirthPanel"));
+  EXPECT_FALSE(sounds.sfxSource->mute) << "the panel hid for the video";
   EXPECT_EQ(ads.videoRequests, 1);
   EXPECT_EQ(outcomes.size(), 1u) << "no outcome while the video plays";
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
