@@ -41,6 +41,7 @@ void SoundManager::awake() {
   musicSource = getComponent<lw::SoundSource>();
   if (!musicSource) musicSource = &sceneObject().addComponent<lw::SoundSource>();
   sfxSource = &sceneObject().addComponent<lw::SoundSource>();
+  interfaceSource = &sceneObject().addComponent<lw::SoundSource>();
   ChangeMusicValue(static_cast<float>(store.getFloat(kMusicKey, kMaxMusicVolume)));
   ChangeSoundValue(static_cast<float>(store.getFloat(kSoundKey, kDefaultSoundVolume)));
   musicSource->loop = true;  // a track at its end while time stands still runs on, never stops
@@ -59,18 +60,23 @@ void SoundManager::ChangeSoundValue(float value) {
   lw::Prefs::current().setFloat(kSoundKey, value);
   sound = value;
   if (sfxSource) sfxSource->volume = value;
+  if (interfaceSource) interfaceSource->volume = value;
 }
 
-void SoundManager::playEffect(const std::shared_ptr<lw::SoundClip>& clip, float factor) {
-  if (sfxSource && clip) sfxSource->playOneShot(clip, sfxSource->volume * factor);
+void SoundManager::playEffect(lw::SoundSource* source, const std::shared_ptr<lw::SoundClip>& clip, float factor) {
+  if (source && clip) source->playOneShot(clip, source->volume * factor);
 }
 
-void SoundManager::PlayReward() { playEffect(Reward, factors.reward); }
-void SoundManager::PlayComplete() { playEffect(Complete, factors.complete); }
-void SoundManager::PlayFailed() { playEffect(Failed, factors.failed); }
-void SoundManager::PlayCheckpoint() { playEffect(Checkpoint, factors.checkpoint); }
-void SoundManager::PlayClick() { playEffect(Click, factors.click); }
-void SoundManager::PlayCountdownBeep() { playEffect(CountdownBeep, factors.countdownBeep); }
+void setEffectsMuted(bool muted) {
+  if (SoundManager* m = SoundManager::instance.get(); m && m->sfxSource) m->sfxSource->mute = muted;
+}
+
+void SoundManager::PlayReward() { playEffect(sfxSource.get(), Reward, factors.reward); }
+void SoundManager::PlayComplete() { playEffect(sfxSource.get(), Complete, factors.complete); }
+void SoundManager::PlayFailed() { playEffect(sfxSource.get(), Failed, factors.failed); }
+void SoundManager::PlayCheckpoint() { playEffect(sfxSource.get(), Checkpoint, factors.checkpoint); }
+void SoundManager::PlayClick() { playEffect(interfaceSource.get(), Click, factors.click); }
+void SoundManager::PlayCountdownBeep() { playEffect(interfaceSource.get(), CountdownBeep, factors.countdownBeep); }
 
 const std::shared_ptr<lw::SoundClip>& SoundManager::currentTrack() const {
   static const std::shared_ptr<lw::SoundClip> none;

@@ -51,6 +51,10 @@ class SoundManager : public lw::Behaviour<SoundManager> {
   std::shared_ptr<lw::SoundClip> Reward, Complete, Failed, Checkpoint, Click, CountdownBeep;
   EffectFactors factors;
   lw::Ref<lw::SoundSource> musicSource, sfxSource;
+  /// Button clicks and the continue offer's countdown beep: at the effects volume, but not
+  /// silenced with `sfxSource`, which pause and the continue offer mute while the buttons
+  /// still answer and the countdown is heard.
+  lw::Ref<lw::SoundSource> interfaceSource;
 
   void ChangeMusicValue(float value);
   void ChangeSoundValue(float value);
@@ -71,9 +75,13 @@ class SoundManager : public lw::Behaviour<SoundManager> {
   void onDestroy() override;
 
  private:
-  void playEffect(const std::shared_ptr<lw::SoundClip>& clip, float factor);
+  void playEffect(lw::SoundSource* source, const std::shared_ptr<lw::SoundClip>& clip, float factor);
   void playNextTrack();
 };
+
+/// Mutes or unmutes the sound manager's effects source (pause and the continue offer), when
+/// there is a sound manager.
+void setEffectsMuted(bool muted);
 
 /// The sound manager as the game sets it up: on `object` (which it keeps across scene loads),
 /// with the game's effects and, when `withMusic`, its music tracks made in the background

@@ -6,6 +6,7 @@
 #include "game/gameplay/level_manager.h"
 #include "game/hud/car_camera.h"
 #include "engine/platform/advertising.h"
+#include "game/audio/sound_manager.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/menu_ui.h"
@@ -58,6 +59,7 @@ bool GamePlayUIController::onApplicationCloseRequest() {
 }
 
 void GamePlayUIController::PauseEvent() {
+  setEffectsMuted(true);
   if (CarMovement::playerCar) CarMovement::playerCar->carSounds.Mute();
   if (pausePanel) pausePanel->setActive(true);
   if (gamePlayPanel) gamePlayPanel->setActive(false);
@@ -72,6 +74,7 @@ lw::Sequence GamePlayUIController::PauseInvoke() {
 
 void GamePlayUIController::ResumeEvent() {
   lw::AdvertisingService::current().hideBanner();
+  setEffectsMuted(false);
   if (CarCameras* cameras = playerCameras(); cameras && cameras->hasCameras())
     CarMovement::playerCar->carSounds.ChangeSound(cameras->activeCam().camLocation);
   lw::Time::setTimeScale(1);
@@ -81,6 +84,7 @@ void GamePlayUIController::ResumeEvent() {
 
 void GamePlayUIController::leaveRun() {
   lw::AdvertisingService::current().hideBanner();
+  setEffectsMuted(false);
   stopAllSequences();  // a pending pause must not stop time once the run is left
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "engine/platform/advertising.h"
+#include "game/audio/sound_manager.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/screen_kit.h"
 #include "game/vehicle/car_movement.h"
@@ -58,6 +59,7 @@ lw::Sequence LevelCompleted::waitAnimation() {
 lw::Sequence LevelCompleted::Init(std::string mode, int rewardAmount, lw::SpriteRef ico, CompletedEvent _event,
                                   bool autoHide) {
   lw::Log::write("Level Completed: ", mode, " Reward: ", rewardAmount);
+  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayComplete();
   mutePlayerCar();
   setActive(restart, false);
   setActive(home, false);
@@ -85,6 +87,7 @@ lw::Sequence LevelCompleted::Init(std::string mode, int rewardAmount, lw::Sprite
     co_await lw::nextFrame();
   }
   skipRequested_ = false;
+  if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayReward();
   if (_event) _event();
 
   if (!autoHide) {

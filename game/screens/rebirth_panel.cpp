@@ -1,6 +1,7 @@
 #include "game/screens/rebirth_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/format.h"
 #include "engine/core/math.h"
@@ -8,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/widgets.h"
 #include "engine/platform/advertising.h"
+#include "game/audio/sound_manager.h"
 #include "game/screens/level_result_panels.h"
 #include "game/screens/screen_kit.h"
 #include "game/vehicle/car_movement.h"
@@ -32,7 +34,16 @@ void RebirthPanel::start() {
   }
 }
 
-void RebirthPanel::onDestroy() { lw::releaseInstance(instance, *this); }
+void RebirthPanel::onDestroy() {
+  // The sound manager outlives the run: an offer cut off by a scene load leaves it audible.
+  if (effectsMuted_) setEffectsMuted(false);
+  lw::releaseInstance(instance, *this);
+}
+
+void RebirthPanel::muteEffects(bool muted) {
+  effectsMuted_ = muted;
+  setEffectsMuted(muted);
+}
 
 void RebirthPanel::onCloned(const lw::CloneMap& map) {
   counterText = map.remap(counterText);
@@ -66,6 +77,7 @@ lw::Sequence RebirthPanel::_Show(std::string title) {
   }
   if (counterText) counterText->setText(wholeSeconds(timer));
   if (titleText) titleText->setText(title);
+  muteEffects(true);
   mutePlayerCar();
   co_await lw::realtimeSeconds(settings.muteLead);
 
@@ -73,7 +85,14 @@ lw::Sequence RebirthPanel::_Show(std::string title) {
   if (panel) panel->setActive(true);
   if (animator) co_await lw::realtimeSeconds(animator->currentStateLength());
   if (buttonAnimator) buttonAnimator->setEnabled(true);
+  // A beep as each whole second of the countdown begins (5, 4, 3, 2, 1 left), on the interface
+  // source, which the muted effects source does not silence.
+  float nextBeep = std::ceil(timer);
   while (timer > 0) {
+    if (timer <= nextBeep) {
+      if (SoundManager* sounds = SoundManager::instance.get()) sounds->PlayCountdownBeep();
+      nextBeep = std::ceil(timer) - 1;
+    }
     timer = std::max(0.f, timer - lw::Time::unscaledDeltaTime());
     if (counter) counter->setValueWithoutNotify(timer);
     if (counterText) counterText->setText(wholeSeconds(timer));
@@ -86,6 +105,7 @@ lw::Sequence RebirthPanel::_Show(std::string title) {
     co_await lw::realtimeSeconds(animator->currentStateLength());
   }
   if (panel) panel->setActive(false);
+  muteEffects(false);
   restoreSounds();
   lw::Time::setTimeScale(1);
   deliver(false);
@@ -103,6 +123,7 @@ lw::Sequence RebirthPanel::_Hide() {
   if (buttonAnimator) buttonAnimator->setEnabled(false);
   if (animator) animator->setTrigger("Hide");
   if (panel) panel->setActive(false);
+  muteEffects(false);
   restoreSounds();
   co_await lw::nextFrame();
 }

@@ -50,11 +50,13 @@ class RebirthPanel : public lw::Behaviour<RebirthPanel> {
   lw::Sequence videoWatchdog();
   void onContinue();
   void restoreSounds();
+  void muteEffects(bool muted);
   void deliver(bool outcome);
   ChangeProcess process;
   lw::Ref<lw::Animator> animator;
   lw::Ref<lw::Animator> buttonAnimator;
   lw::SequenceHandle showNumerator, watchdog_;
+  bool effectsMuted_ = false;  // by this panel's offer
 };
 
 /// Builds the rebirth panel (hidden) under a canvas, with its "Continue" button.

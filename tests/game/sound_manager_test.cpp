@@ -137,8 +137,14 @@ TEST(SoundManagerTest, EffectsSoundAtTheEffectsVolumeSquaredTimesTheirFactor) {
     const double expected = kToneRms * 0.5 * 0.5 * c.factor;
     EXPECT_NEAR(s.heardRmsOf(m, c.play, 0.5), expected, expected * 0.06) << "factor " << c.factor;
   }
-  m.sfxSource->mute = true;
+  // Pause and the continue offer mute the effects source: the game's effects go silent, but
+  // a pressed button still clicks and the countdown still beeps.
+  setEffectsMuted(true);
   EXPECT_EQ(s.heardRmsOf(m, &SoundManager::PlayFailed, 0.5), 0.0);
+  for (auto play : {&SoundManager::PlayClick, &SoundManager::PlayCountdownBeep})
+    EXPECT_NEAR(s.heardRmsOf(m, play, 0.5), kToneRms * 0.5 * 0.5 * 0.5, kToneRms * 0.01);
+  setEffectsMuted(false);
+  EXPECT_GT(s.heardRmsOf(m, &SoundManager::PlayFailed, 0.5), 0.0);
 }
 
 TEST(SoundManagerTest, OtherSourcesFollowTheVolumeAndMuteOfTheirKind) {

@@ -1,4 +1,4 @@
-// Sound as a player meets it in the menu: buttons click on the effects source, and the
+// Sound as a player meets it in the menu: buttons click at the effects volume, and the
 // settings panel's volume sliders show and save the volumes.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace laneway {
 namespace {
 
 bool clicking(const SoundManager& sounds) {
-  const auto& shots = sounds.sfxSource->oneShots();
+  const auto& shots = sounds.interfaceSource->oneShots();
   return std::any_of(shots.begin(), shots.end(), [&](const auto& s) { return s.clip == sounds.Click; });
 }
 
@@ -41,6 +41,7 @@ TEST(SoundInTheMenu, ButtonsClickAndTheVolumeSlidersSaveWhatTheyShow) {
   EXPECT_EQ(play.label("SettingsPanel/Sound/Value"), "50%");
   EXPECT_FLOAT_EQ(static_cast<float>(play.store().getFloat("Music", -1)), 0.1f);
   EXPECT_FLOAT_EQ(sounds->sfxSource->volume, 0.5f);
+  EXPECT_FLOAT_EQ(sounds->interfaceSource->volume, 0.5f) << "clicks follow the effects volume";
 }
 
 }  // namespace
