@@ -30,12 +30,13 @@ void registerWithoutHold(lw::World& world) {
 /// Frames until `scene` is active and (unless `switchOnly`) the loader has finished; false
 /// when it never came. The loading screen's fade-out after the switch is a hold, as its
 /// minimum time is.
-bool frameUntil(lw::Engine& engine, const std::string& scene, bool switchOnly = false) {
+bool frameUntil(lw::Engine& engine, const std::string& scene, bool switchOnly = false, int* frames = nullptr) {
   for (int i = 0; i < 2000; ++i) {
     if (engine.world().activeScene().name() == scene &&
         (switchOnly || (laneway::LoadingManager::instance && !laneway::LoadingManager::instance->loading())))
       return true;
     engine.frame();
+    if (frames) ++*frames;
   }
   return false;
 }
@@ -53,27 +54,43 @@ void BM_LaunchToMenuHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToMenuHeadless)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Goal: at most 0.25 s to the interactive menu drawn at 1280x720 (llvmpipe), the GL start
-// included. Offscreen frames advance the clock by a fixed frame time, so the loading screen's
-// show and hide waits cost drawn frames here; Arg(1) stops at the switch to the menu (the
-// menu built, live and drawn once, the fade-out still to come), Arg(0) waits for the fade.
+// Goals: at most 0.12 s to the first drawn frame and 0.25 s to the interactive menu drawn at
+// 1280x720 (llvmpipe), the window and GL start included. Offscreen frames advance the clock by
+// a fixed frame time, so any wait of the loading screen costs drawn frames here; Arg(1) stops
+// at the switch to the menu (the menu built, live and drawn once), Arg(0) once the loading
+// screen has gone and the menu takes input.
 void BM_LaunchToMenuDrawn(benchmark::State& state) {
   lw::Log::setQuiet(true);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  double firstFrame = 0, platformStart = 0;
+  int frames = 0;
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     auto platform = std::make_unique<lw::DesktopPlatform>();
     if (!platform->ok()) {
       state.SkipWithError("no offscreen GL");
       return;
     }
+    const auto t1 = Clock::now();
     lw::Renderer& renderer = platform->renderer();
     lw::Engine engine(lw::EngineSettings{}, std::move(platform));
     engine.addSystem(std::make_unique<lw::RenderSystem>(&renderer));
     registerWithoutHold(engine.world());
     engine.world().loadSceneNow(laneway::kStartScene);
-    if (!frameUntil(engine, laneway::kMenuScene, state.range(0) == 1)) state.SkipWithError("the menu never came");
+    engine.frame();  // the loading screen drawn: the first frame
+    ++frames;
+    const auto t2 = Clock::now();
+    if (!frameUntil(engine, laneway::kMenuScene, state.range(0) == 1, &frames))
+      state.SkipWithError("the menu never came");
     engine.frame();  // the menu drawn once
+    ++frames;
+    platformStart += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    firstFrame += std::chrono::duration<double, std::milli>(t2 - t0).count();
   }
+  const double n = double(state.iterations());
+  state.counters["window_gl_ms"] = platformStart / n;
+  state.counters["first_frame_ms"] = firstFrame / n;
+  state.counters["frames"] = frames / n;
 }
 BENCHMARK(BM_LaunchToMenuDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -32,7 +32,9 @@ void LoadingManager::awake() {
 }
 
 void LoadingManager::start() {
-  if (!StartScene.empty()) LoadScene(StartScene, true, true);
+  // The launch's own load waits for neither animation: the screen comes up over an empty
+  // window, and the menu can be played as soon as it has loaded (and minLoadTime has passed).
+  if (!StartScene.empty()) LoadScene(StartScene, false, false);
 }
 
 void LoadingManager::onDestroy() { lw::releaseInstance(instance, *this); }
