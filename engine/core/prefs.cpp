@@ -158,6 +158,7 @@ struct Prefs::Impl {
   std::string finding;  // why the open checks refused the file (damage or a foreign table)
   int transactionDepth = 0;
   bool transactionFailed = false;  // a write inside the open transaction failed
+  int64_t writesTaken = 0;
   std::unique_ptr<BackgroundCheckpoint> background;
 
   ~Impl() { close(); }
@@ -304,7 +305,10 @@ struct Prefs::Impl {
 
   // Steps a bound writing statement; a failure is logged and, inside a transaction, fails it.
   bool step(sqlite3_stmt* s, const char* what, const std::string& key) {
-    if (sqlite3_step(s) == SQLITE_DONE) return true;
+    if (sqlite3_step(s) == SQLITE_DONE) {
+      ++writesTaken;
+      return true;
+    }
     Log::write("Preferences store: ", what, key.empty() ? "" : " \"", key, key.empty() ? "" : "\"", " failed: ", error());
     if (transactionDepth > 0) transactionFailed = true;
     return false;
@@ -468,6 +472,8 @@ void Prefs::checkpoint() {
   const int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) Log::write("Preferences store: checkpoint failed: ", impl_->error());
 }
+
+int64_t Prefs::writesTaken() const { return impl_->writesTaken; }
 
 int Prefs::backgroundCheckpoints() const { return impl_->background ? impl_->background->runs() : 0; }
 

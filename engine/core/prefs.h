@@ -61,6 +61,9 @@ class Prefs {
   static void setCurrent(Prefs* prefs);
   static bool hasCurrent();
 
+  /// How many writes (sets and deletes) the store has taken since it was opened, counted
+  /// when each statement runs (for tests: a frame that should save nothing leaves it alone).
+  int64_t writesTaken() const;
   /// How many times the background thread has folded the log in (for tests and benchmarks).
   int backgroundCheckpoints() const;
 

@@ -14,7 +14,7 @@ float Suspension::airFrontHeight() const {
 float Suspension::airRearHeight() const {
   return air ? saved::readScrambledFloat(id + carId + "1", kDefaultAirHeight) : rearSuspensionHeight;
 }
-void Suspension::setAirFrontHeight(float metres) const { saved::writeScrambledFloat(id + carId + "0", metres); }
-void Suspension::setAirRearHeight(float metres) const { saved::writeScrambledFloat(id + carId + "1", metres); }
+bool Suspension::setAirFrontHeight(float metres) const { return saved::writeScrambledFloat(id + carId + "0", metres); }
+bool Suspension::setAirRearHeight(float metres) const { return saved::writeScrambledFloat(id + carId + "1", metres); }
 
 }  // namespace laneway

@@ -87,9 +87,9 @@ struct Suspension : PartRecord<Suspension> {
   /// The fixed height, or with `air` the saved air height (default the highest travel).
   float airFrontHeight() const;
   float airRearHeight() const;
-  /// Stores an air height, whatever `air` says.
-  void setAirFrontHeight(float metres) const;
-  void setAirRearHeight(float metres) const;
+  /// Stores an air height, whatever `air` says; answers whether the store took it.
+  bool setAirFrontHeight(float metres) const;
+  bool setAirRearHeight(float metres) const;
 };
 
 /// The eight part lists of one car. The first record of each is the stock part, the last
