@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "game/localisation/language_data_manager.h"
+#include "game/vehicle/car_body.h"
 
 namespace laneway::content {
 
@@ -204,6 +205,47 @@ void checkWaypoints(Report& report) {
   }
 }
 
+namespace {
+
+constexpr std::size_t kLeastCars = 5;
+constexpr std::size_t kLeastPartsPerKind = 3;
+
+void checkPartLists(const CarData& car, const std::string& where, Report& report) {
+  forEachPartList(car.parts, [&](const auto& list) {
+    using R = typename std::decay_t<decltype(list)>::value_type;
+    const std::string kind = where + R::kKind + "List";
+    if (list.size() < kLeastPartsPerKind)
+      report.warnings.push_back(kind + ": " + std::to_string(list.size()) + " records, fewer than " +
+                                std::to_string(kLeastPartsPerKind) + " to choose from");
+    if (!list.empty() && list.front().price != 0)
+      report.warnings.push_back(kind + ": the stock part " + list.front().id + " costs " +
+                                std::to_string(list.front().price) + "; a car wears it before it is bought");
+  });
+  bool air = false;
+  for (const Suspension& s : car.parts.suspensionList) air = air || s.air;
+  if (!air) report.warnings.push_back(where + "suspensionList: no air suspension to raise and lower");
+}
+
+}  // namespace
+
+void checkGarage(const Catalogue& catalogue, const SavedRecordFiles& files, Report& report) {
+  if (catalogue.cars.size() < kLeastCars)
+    report.warnings.push_back(files.cars + ": " + std::to_string(catalogue.cars.size()) + " cars, fewer than " +
+                              std::to_string(kLeastCars));
+  std::map<std::string, std::string> bodies, prices;  // -> the first car with it
+  for (std::size_t i = 0; i < catalogue.cars.size(); ++i) {
+    const CarData& car = catalogue.cars[i];
+    const std::string record = files.cars + ": cars[" + std::to_string(i) + "]";
+    if (!bodyStyleNamed(car.model))
+      report.errors.push_back(record + ".model: \"" + car.model + "\" is no body style");
+    if (auto [at, added] = bodies.emplace(car.model, car.carId); !added)
+      report.warnings.push_back(record + ".model: " + car.carId + " has the body of " + at->second);
+    if (auto [at, added] = prices.emplace(std::to_string(car.price), car.carId); !added)
+      report.warnings.push_back(record + ".price: " + car.carId + " costs as much as " + at->second);
+    checkPartLists(car, files.parts + ": cars." + car.carId + ".", report);
+  }
+}
+
 Report checkAssets() {
   Report report;
   SavedRecordFiles files;
@@ -222,6 +264,7 @@ Report checkAssets() {
     catalogue = readCatalogue(cars->first, files.cars, parts->first, files.parts);
     report.take(catalogue.problems);
   }
+  if (catalogue.ok() && !catalogue.builtInStandIn) checkGarage(catalogue, files, report);
   if (levels.ok() && catalogue.ok() && !levels.levels.empty() && !catalogue.cars.empty())
     checkSavedIds(levels, catalogue, files, report);
   else

@@ -44,6 +44,13 @@ struct SavedRecordFiles {
 /// completing one would buy or complete the other. One error per id, naming every place.
 void checkSavedIds(const LevelData& levels, const Catalogue& catalogue, const SavedRecordFiles& files, Report& report);
 
+/// What the garage offers: at least five cars with a body of their own (a body style the
+/// builder knows) and a price of their own, each with at least three records of every part
+/// kind, a free stock part first in every list and an adjustable air suspension among its
+/// suspensions. An unknown body is an error (the builder would quietly make another one);
+/// the rest are warnings.
+void checkGarage(const Catalogue& catalogue, const SavedRecordFiles& files, Report& report);
+
 /// Every key of the English entries and of the document's key catalogue is translated (present,
 /// not empty) in every language; each language has a name; the default language exists.
 /// `root` is the LanguageCollection element, as LanguageDataManager::parseDocument gives it.
