@@ -142,6 +142,62 @@ inline TurnResult handbrakeTurn(const CarData& car, bool handbrake, const Drivin
   return r;
 }
 
+/// Driving round a circle painted on flat ground, a little faster every second, with a
+/// driver who steers for a point a little way ahead on the circle and holds the speed with
+/// the throttle. The cornering speed is the fastest the car went while it stayed on the
+/// circle: past it the tyres give up and the car runs wide (or spins).
+struct CircleSettings {
+  float radius = 30;            // m
+  float offCircle = 2;          // m from the circle counts as off it
+  float startKmh = 40;          // the speed it is brought up to first
+  float kmhPerSecond = 3;       // how fast the asked speed then grows
+  float highestKmh = 160;       // the run ends here at the latest
+  float lookAheadMin = 8;       // m along the circle to the point steered for
+  float lookAheadPerMs = 0.5f;  // s: more look-ahead the faster it goes
+  float throttlePerKmh = 0.25f; // pedal per km/h below the asked speed
+};
+
+/// The steering input (-1 .. 1) that points the front wheels at `target` (pure pursuit),
+/// through the driving model's speed-dependent share of the full steer angle.
+inline float steeringToward(const DrivingScene& d, lw::vec3 target, float wheelBase, float lookAhead) {
+  const lw::vec3 p = d.carTransform().position();
+  const float toTarget = std::atan2(target.x - p.x, target.z - p.z) * lw::kRad2Deg;
+  const float alpha = lw::deltaAngle(headingDegrees(d.carTransform()), toTarget) * lw::kDeg2Rad;
+  const float steerDeg = std::atan(2 * wheelBase * std::sin(alpha) / lookAhead) * lw::kRad2Deg;
+  return std::clamp(steerDeg / (d.car->steerFactor() * CarConfig::MaxSteerAngle), -1.f, 1.f);
+}
+
+/// km/h: the cornering speed on the circle (0 if the car never got up to the start speed on it).
+inline float corneringSpeed(const CarData& car, const DrivingScene::Configure& configure = {},
+                            const CircleSettings& c = {}) {
+  DrivingScene d(car, 0, 0.05f, GameMode::GamePlay, configure);
+  d.play.seconds(0.5);
+  const lw::vec3 centre(c.radius, 0, 0);  // the car starts on the circle, heading along it, turning right
+  auto offBy = [&] {
+    lw::vec3 r = d.carTransform().position() - centre;
+    r.y = 0;
+    return std::abs(glm::length(r) - c.radius);
+  };
+  d.wheel().hold(true);
+  float asked = 0, fastest = 0;
+  double rampStart = -1;
+  d.driveUntil([&] {
+    const lw::vec3 p = d.carTransform().position();
+    const float lookAhead = c.lookAheadMin + c.lookAheadPerMs * d.forwardSpeed();
+    const float around = std::atan2(p.z - centre.z, p.x - centre.x) - lookAhead / c.radius;
+    const lw::vec3 target = centre + c.radius * lw::vec3(std::cos(around), 0, std::sin(around));
+    d.wheel().setAngle(steeringToward(d, target, car.wheelBase, lookAhead) * d.wheel().MaxAngle);
+    const float kmh = d.kmh();
+    if (rampStart < 0 && kmh >= c.startKmh) rampStart = lw::Time::time();
+    asked = rampStart < 0 ? c.startKmh + 5 : c.startKmh + c.kmhPerSecond * float(lw::Time::time() - rampStart);
+    d.pedals().SetValue(std::clamp((asked - kmh) * c.throttlePerKmh, 0.f, 1.f));
+    if (offBy() > c.offCircle) return true;
+    if (rampStart >= 0) fastest = std::max(fastest, kmh);
+    return asked > c.highestKmh;
+  }, 120);
+  return fastest;
+}
+
 /// A ramp under the car's left wheels only: up, flat on top, down again.
 inline void addLeftRamp(lw::Scene& scene, const DrivingMeasureSettings& s) {
   auto& ramp = scene.createObject("Ramp");

@@ -2,6 +2,8 @@
 // the driving table (bench_driving_feel prints the figures) checked as behaviour, with margins.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/game/driving_measures.h"
 
 namespace laneway {
@@ -11,34 +13,59 @@ using namespace test;
 
 constexpr float kMostBrakingMetres = 45;  // 100 -> 0 km/h with the stock brake
 
-TEST(DrivingFeel, EveryBrakeStopsFromAHundredWithoutLockingAndEachUpgradeStopsShorter) {
+/// Every tier of kind R of every stock car, fitted in list order: `measure` (car, part,
+/// whether it is the stock part) answers the tier's figure, which must beat the tier before
+/// by at least `least` (a figure that should go down is handed in negated).
+template <class R, class Measure>
+void expectEachTierBetter(float least, Measure measure) {
   for (const CarData& car : stockCars()) {
     SCOPED_TRACE(car.carId);
-    float previous = 1e9f;
-    for (const Brake& brake : car.parts.brakeList) {
-      SCOPED_TRACE(brake.id);
-      const BrakeStop stop = brakeStop(car, true, fitting(Brake::kKind, brake.id));
-      ASSERT_GT(stop.metres, 0) << "never stopped";
-      EXPECT_LT(stop.metres, previous);
-      EXPECT_GT(stop.slowestWheelSlip, DrivingMeasureSettings{}.lockedSlip) << "a wheel locked";
-      if (&brake == &car.parts.brakeList.front()) {
-        EXPECT_LE(stop.metres, kMostBrakingMetres + 1);
+    std::optional<float> previous;
+    for (const R& part : partList<R>(car.parts)) {
+      SCOPED_TRACE(part.id);
+      const float figure = measure(car, part, &part == &partList<R>(car.parts).front());
+      if (previous) {
+        EXPECT_GT(figure, *previous + least);
       }
-      previous = stop.metres;
+      previous = figure;
     }
   }
 }
 
-TEST(DrivingFeel, EveryCarPullsToAHundredInFourToTwelveSecondsAndTheTopEngineIsQuicker) {
-  for (const CarData& car : stockCars()) {
-    SCOPED_TRACE(car.carId);
-    const double stock = zeroTo100(car);
-    EXPECT_GE(stock, 4.0);
-    EXPECT_LE(stock, 12.5);
-    const double upgraded = zeroTo100(car, fitting(Engine::kKind, car.parts.engineList.back().id));
-    EXPECT_GT(upgraded, 0.0);
-    EXPECT_LT(upgraded, stock - 0.3);
-  }
+TEST(DrivingFeel, EveryBrakeStopsFromAHundredWithoutLockingAndEachUpgradeStopsShorter) {
+  constexpr float kLeastGainMetres = 1;
+  expectEachTierBetter<Brake>(kLeastGainMetres, [](const CarData& car, const Brake& brake, bool stock) {
+    const BrakeStop stop = brakeStop(car, true, fitting(Brake::kKind, brake.id));
+    EXPECT_GT(stop.metres, 0) << "never stopped";
+    EXPECT_GT(stop.slowestWheelSlip, DrivingMeasureSettings{}.lockedSlip) << "a wheel locked";
+    if (stock) {
+      EXPECT_LE(stop.metres, kMostBrakingMetres + 1);
+    }
+    return -stop.metres;
+  });
+}
+
+TEST(DrivingFeel, EveryCarPullsToAHundredInFourToTwelveSecondsAndEachEngineUpgradeIsQuicker) {
+  constexpr float kLeastGainSeconds = 0.3f;
+  expectEachTierBetter<Engine>(kLeastGainSeconds, [](const CarData& car, const Engine& engine, bool stock) {
+    const double sprint = zeroTo100(car, fitting(Engine::kKind, engine.id));
+    EXPECT_GT(sprint, 0.0) << "never reached 100 km/h";
+    if (stock) {
+      EXPECT_GE(sprint, 4.0);
+      EXPECT_LE(sprint, 12.5);
+    }
+    return sprint > 0 ? -static_cast<float>(sprint) : -1e9f;
+  });
+}
+
+/// Round a 30 m circle, each handling upgrade holds a higher speed before the car runs wide.
+TEST(DrivingFeel, EachHandlingUpgradeCornersFasterOnTheCircle) {
+  constexpr float kLeastGainKmh = 2;
+  expectEachTierBetter<Handling>(kLeastGainKmh, [](const CarData& car, const Handling& handling, bool) {
+    const float kmh = corneringSpeed(car, fitting(Handling::kKind, handling.id));
+    EXPECT_GT(kmh, CircleSettings{}.startKmh) << "never got round the circle";
+    return kmh;
+  });
 }
 
 /// Hitting the top speed at full acceleration would take 0.8 times as long from half the top
