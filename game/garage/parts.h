@@ -84,7 +84,8 @@ struct Suspension : PartRecord<Suspension> {
   float frontSuspensionHeight = 0;   // m, fixed front travel
   float rearSuspensionHeight = 0;    // m, fixed rear travel
 
-  /// The fixed height, or with `air` the saved air height (default the highest travel).
+  /// The fixed height, or with `air` the saved air height (default the highest travel; a
+  /// saved height outside the air travel is brought into it).
   float airFrontHeight() const;
   float airRearHeight() const;
   /// Stores an air height, whatever `air` says; answers whether the store took it.

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "engine/app/play.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "game/garage/air_suspension.h"
 #include "game/garage/car_properties.h"
@@ -134,6 +136,33 @@ TEST_F(AirSuspension, FollowsTheSuspensionThePanelFitsAndSavesTheOldOnesPendingH
   props.select(air);
   g.play.frames(1);
   EXPECT_NEAR(g.air->rearDistance, 0.15f, 0.005f) << "back on the air part, its saved height";
+}
+
+TEST(AirSuspensionSavedHeights, AHeightOutsideTheTravelIsBroughtIntoItNamedAndKept) {
+  struct Case {
+    const char* stored;  // unscrambled text under the rear key; nullptr: nothing stored
+    float height;        // m, what the part answers
+    bool named;          // a log line names the key
+  };
+  const Case cases[] = {{nullptr, 0.2f, false}, {"0.1", 0.1f, false}, {"7", 0.2f, true},
+                        {"-1", 0.05f, true},    {"0,12", 0.12f, false}, {"deep", 0.2f, true}};
+  lw::HeadlessEngine engine;
+  const CarData car = stockCar();
+  const Suspension& air = airSuspensionOf(car);
+  const std::string key = air.id + air.carId + "1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(nothing)");
+    lw::Prefs& store = engine.engine().prefs();
+    c.stored ? store.setString(key, saved::scramble(c.stored)) : store.deleteKey(key);
+    bool named = false;
+    const int listener = lw::Log::addListener([&](std::string_view line) { named = named || line.find(key) != line.npos; });
+    EXPECT_NEAR(air.airRearHeight(), c.height, 1e-6f);
+    lw::Log::removeListener(listener);
+    EXPECT_EQ(named, c.named);
+    if (c.stored) {
+      EXPECT_EQ(saved::unscramble(store.getString(key)), c.stored) << "the record is kept";
+    }
+  }
 }
 
 /// Resting height of the car's body on flat ground, wearing the air suspension at `front`
