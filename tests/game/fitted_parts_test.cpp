@@ -47,7 +47,8 @@ const PartCase kCases[] = {
        for (const Roof& other : {c.parts.roofList[0], c.parts.roofList[2]})
          EXPECT_TRUE(!other.roof || !other.roof->activeSelf()) << other.id;
      }},
-    {"rim", [](FittedCar& c) { c.parts.select(c.parts.rimList[1]); },
+    // The shipped rims share the stock radius (a rim is a look); a larger one shows it reaches the wheels.
+    {"rim", [](FittedCar& c) { c.parts.rimList[1].radius += 0.02f; c.parts.select(c.parts.rimList[1]); },
      [](FittedCar& c) {
        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(c.d.wheelAt(i).radius, c.parts.rimList[1].radius) << i;
      }},

@@ -68,6 +68,29 @@ TEST(DrivingFeel, EachHandlingUpgradeCornersFasterOnTheCircle) {
   });
 }
 
+/// Rims and suspensions are bought for their looks: none may make the car slower to 100 or
+/// longer to stop than it is on its stock parts (a larger rim once cost 0.6 s and 2.7 m).
+template <class R>
+void expectNoWorseThanStock(const CarData& car) {
+  constexpr double kSprintSlackSeconds = 0.2;
+  constexpr float kStopSlackMetres = 0.5f;
+  const double sprint = zeroTo100(car);
+  const float stop = brakeStop(car, true).metres;
+  for (const R& part : partList<R>(car.parts)) {
+    SCOPED_TRACE(part.id);
+    EXPECT_LE(zeroTo100(car, fitting(R::kKind, part.id)), sprint + kSprintSlackSeconds);
+    EXPECT_LE(brakeStop(car, true, fitting(R::kKind, part.id)).metres, stop + kStopSlackMetres);
+  }
+}
+
+TEST(DrivingFeel, NoRimOrSuspensionCostsTheCarOnTheRoad) {
+  for (const CarData& car : stockCars()) {
+    SCOPED_TRACE(car.carId);
+    expectNoWorseThanStock<Rim>(car);
+    expectNoWorseThanStock<Suspension>(car);
+  }
+}
+
 /// Hitting the top speed at full acceleration would take 0.8 times as long from half the top
 /// speed to 90% of it as from rest to half; drag and the engine's power make it take longer.
 TEST(DrivingFeel, TheTopSpeedIsApproachedNotHit) {
