@@ -1,6 +1,8 @@
 #include "game/scenes/content_checks.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -246,6 +248,26 @@ void checkGarage(const Catalogue& catalogue, const SavedRecordFiles& files, Repo
   }
 }
 
+void checkFirstUpgrade(const LevelData& levels, const Catalogue& catalogue, const SavedRecordFiles& files,
+                       Report& report) {
+  constexpr int kRunsToFirstUpgrade = 3;
+  if (levels.levels.empty() || catalogue.cars.empty()) return;
+  const Level& first = *levels.levels.front();
+  const int run = std::min({first.checkpoint.reward, first.drift.reward, first.park.reward, first.highway.reward});
+  const CarData& car = catalogue.cars.front();
+  std::optional<int> cheapest;
+  auto upgrades = [&](const auto& list) {
+    for (std::size_t i = 1; i < list.size(); ++i) cheapest = std::min(cheapest.value_or(list[i].price), list[i].price);
+  };
+  upgrades(car.parts.engineList);
+  upgrades(car.parts.brakeList);
+  upgrades(car.parts.handlingList);
+  if (cheapest && *cheapest > kRunsToFirstUpgrade * run)
+    report.warnings.push_back(files.parts + ": cars." + car.carId + ": the cheapest engine, brake or handling upgrade costs " +
+                              std::to_string(*cheapest) + ", more than " + std::to_string(kRunsToFirstUpgrade) +
+                              " runs of " + files.levels + "'s first level (" + std::to_string(run) + " each)");
+}
+
 Report checkAssets() {
   Report report;
   SavedRecordFiles files;
@@ -265,10 +287,12 @@ Report checkAssets() {
     report.take(catalogue.problems);
   }
   if (catalogue.ok() && !catalogue.builtInStandIn) checkGarage(catalogue, files, report);
-  if (levels.ok() && catalogue.ok() && !levels.levels.empty() && !catalogue.cars.empty())
+  if (levels.ok() && catalogue.ok() && !levels.levels.empty() && !catalogue.cars.empty()) {
     checkSavedIds(levels, catalogue, files, report);
-  else
+    checkFirstUpgrade(levels, catalogue, files, report);
+  } else {
     report.notes.push_back("ids across the levels and the garage not compared: a file above did not read");
+  }
   const char* languages = LanguageDataManager::EditorLanguagesFileName;
   if (auto r = readResource(languages, {".xml", ".json", ".txt"}, report))
     checkLanguageIcons(checkLanguages(r->first, r->second, report), report);

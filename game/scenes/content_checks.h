@@ -51,6 +51,12 @@ void checkSavedIds(const LevelData& levels, const Catalogue& catalogue, const Sa
 /// the rest are warnings.
 void checkGarage(const Catalogue& catalogue, const SavedRecordFiles& files, Report& report);
 
+/// The first upgrade is within reach: the cheapest engine, brake or handling upgrade of the
+/// first car costs at most three runs of the first level's smallest mode reward. A warning
+/// otherwise, naming both figures.
+void checkFirstUpgrade(const LevelData& levels, const Catalogue& catalogue, const SavedRecordFiles& files,
+                       Report& report);
+
 /// Every key of the English entries and of the document's key catalogue is translated (present,
 /// not empty) in every language; each language has a name; the default language exists.
 /// `root` is the LanguageCollection element, as LanguageDataManager::parseDocument gives it.

@@ -76,6 +76,55 @@ std::string languageDocument(const std::string& en, const std::string& tr, const
          "</Languages><Keys>" + keys + "</Keys><DefaultLang>" + defaultLang + "</DefaultLang></LanguageCollection>";
 }
 
+TEST(ContentChecks, TheShippedGarageIsWhole) {
+  Report report;
+  const Catalogue shipped = loadCatalogue();
+  content::checkGarage(shipped, {}, report);
+  EXPECT_TRUE(report.errors.empty() && report.warnings.empty()) << joined(report.lines());
+}
+
+TEST(ContentChecks, AThinGarageIsNamedCarByCarAndKind) {
+  Catalogue garage = loadCatalogue();
+  garage.cars.resize(2);
+  garage.cars[1].model = garage.cars[0].model;
+  garage.cars[1].price = garage.cars[0].price;
+  garage.cars[0].parts.roofList.pop_back();
+  garage.cars[0].parts.brakeList.front().price = 100;
+  std::erase_if(garage.cars[1].parts.suspensionList, [](const Suspension& s) { return s.air; });
+  Report report;
+  content::checkGarage(garage, {}, report);
+  const std::string warnings = joined(report.warnings);
+  const std::string first = garage.cars[0].carId, second = garage.cars[1].carId;
+  EXPECT_NE(warnings.find("2 cars, fewer than 5"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find(second + " has the body of " + first), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find(second + " costs as much as " + first), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("cars." + first + ".roofList: 2 records"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("cars." + first + ".brakeList: the stock part"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("cars." + second + ".suspensionList: no air suspension"), std::string::npos) << warnings;
+  EXPECT_TRUE(report.errors.empty());
+  garage.cars[1].model = "hovercraft";
+  content::checkGarage(garage, {}, report);
+  EXPECT_NE(joined(report.errors).find("cars[1].model: \"hovercraft\" is no body style"), std::string::npos);
+}
+
+TEST(ContentChecks, AFirstUpgradeBeyondThreeEarlyRunsIsAWarning) {
+  LevelData levels = levelWithDriftId("l1-drift");
+  Level& first = *levels.levels.front();
+  first.checkpoint.reward = first.drift.reward = first.park.reward = first.highway.reward = 400;
+  Catalogue garage = loadCatalogue();
+  CarPartLists& parts = garage.cars.front().parts;
+  for (Engine& e : parts.engineList) e.price = std::max(e.price, 1300);
+  for (Handling& h : parts.handlingList) h.price = std::max(h.price, 1300);
+  parts.brakeList[1].price = 1200;  // three runs of 400: just within reach
+  Report within;
+  content::checkFirstUpgrade(levels, garage, {}, within);
+  EXPECT_TRUE(within.warnings.empty()) << joined(within.warnings);
+  parts.brakeList[1].price = 1201;
+  Report beyond;
+  content::checkFirstUpgrade(levels, garage, {}, beyond);
+  EXPECT_NE(joined(beyond.warnings).find("costs 1201, more than 3 runs"), std::string::npos) << joined(beyond.warnings);
+}
+
 TEST(ContentChecks, EveryLanguageTranslatesEveryKey) {
   const std::string en = "<BUY>buy</BUY><YES>yes</YES>";
   const std::string tr = "<BUY>satın al</BUY><YES>evet</YES>";
