@@ -117,7 +117,17 @@ T = {
     "SPEED": ("speed", "hız", "tempo", "velocidad", "vitesse"),
     "WRONG_WAY": ("wrong way!", "ters yön!", "falsche richtung!", "¡sentido contrario!", "contresens !"),
     "LANGUAGE": ("language", "dil", "sprache", "idioma", "langue"),
+    "EARN_MONEY": ("earn money", "para kazan", "geld verdienen", "ganar dinero", "gagner de l'argent"),
+    "QUIT": ("quit", "çık", "beenden", "salir", "quitter"),
+    "DISTANCE": ("distance", "mesafe", "strecke", "distancia", "distance"),
+    "OVERTAKES": ("overtakes", "sollamalar", "überholungen", "adelantamientos", "dépassements"),
     "MAIN_MENU": ("main menu", "ana menü", "hauptmenü", "menú principal", "menu principal"),
+    "VIEW": ("view", "incele", "ansehen", "ver", "voir"),
+    "OWNED": ("owned", "senin", "gekauft", "tuyo", "à toi"),
+    "IN_USE": ("in use", "kullanımda", "in gebrauch", "en uso", "utilisée"),
+    "FRONT": ("front", "ön", "vorne", "delante", "avant"),
+    "REAR": ("rear", "arka", "hinten", "detrás", "arrière"),
+    "AIR_SUSPENSION": ("air", "havalı", "luft", "neumática", "pneumatique"),
 }
 
 

@@ -19,6 +19,7 @@ DesktopPlatform::DesktopPlatform(const DesktopSettings& settings) : settings_(se
     renderer_ = std::make_unique<Renderer>(window_.get());
     Screen::setSize(window_->width(), window_->height());
     Screen::setFullscreen(window_->fullscreen());
+    ScreenCaptureService::install(this);
   }
   input_ = std::make_unique<InputSdl>();
   window_->setEventListener([this](const SDL_Event& e) {
@@ -28,7 +29,9 @@ DesktopPlatform::DesktopPlatform(const DesktopSettings& settings) : settings_(se
   lastClock_ = window_->clockSeconds();
 }
 
-DesktopPlatform::~DesktopPlatform() = default;
+DesktopPlatform::~DesktopPlatform() { ScreenCaptureService::uninstall(this); }
+
+RgbImage DesktopPlatform::captureScreen() { return renderer_ && renderer_->ok() ? renderer_->capture() : RgbImage{}; }
 
 bool DesktopPlatform::ok() const { return window_->ok() && renderer_ && renderer_->ok(); }
 

@@ -8,6 +8,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
 #include "engine/input/input_sdl.h"
+#include "engine/platform/screen_capture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -18,7 +19,8 @@ struct DesktopSettings {
   double offscreenFrameTime = 1.0 / 60.0;  // s a frame when offscreen (repeatable pictures)
 };
 
-class DesktopPlatform : public Platform {
+/// While it lives (with a working renderer) it is the game's screen capture.
+class DesktopPlatform : public Platform, public ScreenCapture {
  public:
   explicit DesktopPlatform(const DesktopSettings& settings = {});
   ~DesktopPlatform() override;
@@ -34,6 +36,7 @@ class DesktopPlatform : public Platform {
   std::vector<PointerSample> pointers() override;
   void present() override;
   bool headless() const override { return false; }
+  RgbImage captureScreen() override;
 
  private:
   void onEvent(const SDL_Event& e);

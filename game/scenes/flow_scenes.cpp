@@ -8,6 +8,7 @@
 #include "game/garage/catalogue_data.h"
 #include "game/garage/purchase.h"
 #include "game/garage/player_prefs_manager.h"
+#include "game/garage/showroom/showroom_builder.h"
 #include "game/gameplay/level_manager.h"
 #include "game/hud/car_camera.h"
 #include "game/hud/gameplay_ui_controller.h"
@@ -20,52 +21,18 @@
 namespace laneway {
 namespace {
 
-struct ShowroomSettings {
-  float floorSize = 60;                         // m a side
-  float slabThickness = 0.4f;                   // m, the floor's collider
-  lw::vec4 floor{0.22f, 0.24f, 0.28f, 1};
-  lw::vec4 sky{0.13f, 0.16f, 0.22f, 1};
-  lw::vec3 cameraPosition{-2.2f, 1.6f, -5.6f};  // m, looking at the car from its front left
-  lw::vec3 cameraTarget{-1.6f, 0.6f, 0};        // m: the car sits right of the menu column
-  float carYaw = 215;                           // deg: a three-quarter view
-};
+/// The floor, the turntable, the lights and the orbiting camera.
+void buildShowroom(lw::Scene& s) { buildShowroomStage(s); }
 
-/// The active car's record, by the garage's rule (an unknown id: the first bought car).
-const CarData* activeCar(const Catalogue& catalogue) {
-  std::vector<std::string> ids;
-  for (const CarData& c : catalogue.cars) ids.push_back(c.carId);
-  const auto i = findActiveCarIndex(ids, [&](std::size_t k) { return isOwned(ids[k], catalogue.cars[k].price); });
-  return i ? &catalogue.cars[*i] : nullptr;
-}
-
-void buildShowroom(lw::Scene& s) {
-  const ShowroomSettings look;
-  lw::SceneObject& sun = s.createObject("Sun");
-  sun.transform().setRotation(lw::lookRotation(glm::normalize(lw::vec3(-0.3f, -1.0f, 0.5f))));
-  sun.addComponent<lw::Light>();
-  lw::SceneObject& floor = s.createObject("ShowroomFloor");
-  floor.addComponent<lw::MeshRenderer>(lw::Mesh::plane(lw::vec2(look.floorSize), 4), lw::Material::make(look.floor));
-  lw::SceneObject& slab = floor.createChild("FloorSlab");  // the car stands on it
-  slab.transform().setLocalPosition({0, -look.slabThickness * 0.5f, 0});
-  slab.addComponent<lw::BoxCollider>().setSize({look.floorSize, look.slabThickness, look.floorSize});
-  lw::SceneObject& camera = s.createObject("ShowroomCamera");
-  camera.transform().setPosition(look.cameraPosition);
-  camera.transform().setRotation(lw::lookRotation(glm::normalize(look.cameraTarget - look.cameraPosition)));
-  camera.addComponent<lw::Camera>().backgroundColor = look.sky;
-}
-
-// The garage manager (browsing, buying and modifying cars) will own this place; for now the
-// showroom shows the active car.
-void buildShowroomCar(lw::Scene& s) {
+/// Every car of the catalogue, for the garage manager to show one at a time.
+void buildShowroomCars(lw::Scene& s) {
   Catalogue catalogue = loadCatalogue();
-  const CarData* car = activeCar(catalogue);
-  if (!car) {
-    lw::Log::line("Garage: the garage data has no car; the showroom is empty");
-    return;
+  std::vector<GarageCar> cars;
+  for (const CarData& data : catalogue.cars) {
+    CarMovement& built = buildCar(s, data, {GameMode::Menu, false, "Showroom " + data.carId});
+    cars.push_back({Car{data.price, &built.sceneObject()}, data.name.empty() ? data.carId : data.name});
   }
-  CarMovement& built = buildCar(s, *car, {GameMode::Menu, false, "ShowroomCar"});
-  built.transform().setPosition({0, 0.05f, 0});
-  built.transform().setEulerAngles({0, ShowroomSettings{}.carYaw, 0});
+  buildShowroomGarage(s, cars);
 }
 
 /// Puts the player car at the active level's start pose.
@@ -143,8 +110,8 @@ lw::SceneDefinition defineStart(StartOptions options) {
 
 void defineGarage(lw::SceneBuilder& builder) {
   builder.step(buildShowroom);
-  builder.step(buildShowroomCar);
   builder.step([](lw::Scene& s) { buildMenu(s); });
+  builder.step(buildShowroomCars);
 }
 
 void defineRun(lw::SceneBuilder& builder) {

@@ -141,6 +141,7 @@ void buildMainColumn(lw::SceneObject& canvas, MenuUI& menu, MenuUIEvents& events
   menu.mainMenu = &column;
   lw::Button& play = keyButton(lw::ui::item(column, "Play", look.menuButtonSize), "PLAY", lw::ButtonKind::Positive);
   toggleOnClick(play, menu.levelPanel);
+  menu.garageButton = &keyButton(lw::ui::item(column, "Garage", look.menuButtonSize), "GARAGE");
   lw::Button& settings = keyButton(lw::ui::item(column, "Settings", look.menuButtonSize), "SETTINGS");
   toggleOnClick(settings, menu.settingsPanel);
   lw::Ref<MenuUIEvents> ev(&events);

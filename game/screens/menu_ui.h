@@ -22,6 +22,7 @@ class MenuUI : public lw::Behaviour<MenuUI> {
   lw::Ref<lw::Text> moneyText;
   lw::Ref<lw::Text> levelText;
   lw::Ref<lw::SceneObject> mainMenu;    // the play / settings / quit column
+  lw::Ref<lw::Button> garageButton;     // opens the garage (the garage manager binds it)
   lw::Ref<lw::SceneObject> levelPanel;  // opened by play
   lw::Ref<lw::SceneObject> settingsPanel;
   LevelCompleted levelCompleted;
