@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/resources.h"
 
@@ -106,6 +107,39 @@ void checkPlace(const CityGraph& city, vec3 p, const std::string& where, Report&
                             ") lies on no road and not in the parking lot");
 }
 
+// Distance from p to the nearest lane line of the network: each chain's segments moved half a
+// lane width to either side.
+float distanceToLane(const Waypoints& network, float laneWidth, vec2 p) {
+  float best = std::numeric_limits<float>::max();
+  for (const auto& c : network.waypoints)
+    for (std::size_t i = 0; i + 1 < c->points.size(); ++i) {
+      const vec2 a = flat(c->points[i].position), b = flat(c->points[i + 1].position);
+      const vec2 ab = b - a;
+      const float len = glm::length(ab);
+      if (len <= 0) continue;
+      const vec2 right = vec2(ab.y, -ab.x) / len;
+      for (float lane : {-0.5f, 0.5f}) {
+        const vec2 a2 = a + right * (laneWidth * lane);
+        const float t = std::clamp(glm::dot(p - a2, ab) / (len * len), 0.f, 1.f);
+        best = std::min(best, glm::distance(p, a2 + ab * t));
+      }
+    }
+  return best;
+}
+
+void checkBayInLot(const CityGraph& city, int bayIndex, const std::string& where, Report& report) {
+  const ParkingBay& bay = city.lot.bays[std::size_t(bayIndex)];
+  const vec2 d{std::sin(bay.heading * lw::kDeg2Rad), std::cos(bay.heading * lw::kDeg2Rad)}, r{d.y, -d.x};
+  const GroundRect lot = city.lotRect();
+  for (float along : {-0.5f, 0.5f})
+    for (float across : {-0.5f, 0.5f}) {
+      const vec2 corner = bay.centre + d * (city.lot.bayLength * along) + r * (city.lot.bayWidth * across);
+      if (lot.contains(corner, 0.01f)) continue;
+      report.errors.push_back(where + ": the park place, bay " + std::to_string(bayIndex) + ", reaches out of the parking lot");
+      return;
+    }
+}
+
 template <class Check>
 void withResource(const char* name, Report& report, Check check) {
   lw::ResourceError error;
@@ -145,7 +179,32 @@ void checkLevelPlaces(const CityGraph& city, const LevelData& levels, const std:
     checkPlace(city, l.drift.finishPoint, at + ".drift.finishPoint", report);
     for (std::size_t k = 0; k < l.park.pointList.size(); ++k)
       checkPlace(city, l.park.pointList[k], at + ".park.pointList[" + std::to_string(k) + "]", report);
-    if (city.lot.targetBayForLevel(i) < 0) report.errors.push_back(at + ".park: the city's lot names no park place (targetBays)");
+    const int bay = city.lot.targetBayForLevel(i);
+    if (bay < 0)
+      report.errors.push_back(at + ".park: the city's lot names no park place (targetBays)");
+    else if (std::size_t(bay) < city.lot.bays.size())
+      checkBayInLot(city, bay, at + ".park", report);
+  }
+}
+
+void checkLevelPlacesReachable(const Waypoints& network, float laneWidth, const LevelData& levels,
+                               const std::string& levelsPath, Report& report, const NetworkCheckSettings& settings) {
+  const float reach = settings.markerReach - settings.reachMargin;
+  const auto check = [&](vec3 p, const std::string& where) {
+    const float off = distanceToLane(network, laneWidth, flat(p));
+    if (off < reach) return;
+    report.errors.push_back(where + ": (" + std::to_string(int(std::round(p.x))) + ", " + std::to_string(int(std::round(p.z))) +
+                            ") lies " + std::to_string(int(std::round(off))) + " m from the nearest lane; a car must pass within " +
+                            std::to_string(int(settings.markerReach)) + " m to reach it");
+  };
+  for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+    const Level& l = *levels.levels[i];
+    const std::string at = levelsPath + ": levels[" + std::to_string(i) + "]";
+    for (std::size_t k = 0; k < l.checkpoint.pointList.size(); ++k)
+      check(l.checkpoint.pointList[k], at + ".checkpoint.pointList[" + std::to_string(k) + "]");
+    check(l.drift.finishPoint, at + ".drift.finishPoint");
+    for (std::size_t k = 0; k < l.park.pointList.size(); ++k)
+      check(l.park.pointList[k], at + ".park.pointList[" + std::to_string(k) + "]");
   }
 }
 
@@ -167,8 +226,11 @@ void checkCityAssets(Report& report) {
     // The traffic's own reader, with its checks of links and lanes; the city's checks follow.
     const NetworkRead read = readWaypointMap(text, path);
     report.errors.insert(report.errors.end(), read.problems.begin(), read.problems.end());
-    if (!read.map.waypointList.empty())
-      checkNetworkOnCity(city, read.map.waypointList.front(), path, haveLevels ? &levels : nullptr, report, {});
+    if (read.map.waypointList.empty()) return;
+    checkNetworkOnCity(city, read.map.waypointList.front(), path, haveLevels ? &levels : nullptr, report, {});
+    if (haveLevels)
+      checkLevelPlacesReachable(read.map.waypointList.front(), city.laneWidth, levels,
+                                lw::Resources::find(kLevelsResource, {".json"}).value_or(kLevelsResource), report);
   });
 }
 

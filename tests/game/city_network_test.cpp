@@ -192,3 +192,40 @@ TEST_F(TwoCells, LevelPlacesOffTheRoadsAreNamed) {
 
 }  // namespace
 }  // namespace laneway
+
+namespace laneway {
+namespace {
+
+TEST_F(TwoCells, LevelMarkersOutOfReachOfEveryLaneAndParkPlacesOutOfTheLotAreNamed) {
+  // (30, 0) lies on the street's centre line, (30, 30) in the middle of the lot: on drivable
+  // ground, but 26 m from the nearest lane, so no car driving the lanes ever reaches it.
+  const LevelData levels = readLevels(R"({"levels": [{"id": "l1", "playerStartPoint": [0, 0.6, 30],
+      "checkpoint": {"id": "cp", "pointList": [[30, 0, 0], [30, 0, 30]]}, "drift": {"id": "d", "finishPoint": [120, 0, 30]},
+      "park": {"id": "p", "pointList": [[60, 0, 30]]}, "highway": {"id": "h"}}]})",
+                                      "levels.json");
+  ASSERT_TRUE(levels.ok()) << levels.problems.summary();
+  content::Report report;
+  content::checkLevelPlacesReachable(net, city.laneWidth, levels, "levels.json", report);
+  ASSERT_EQ(report.errors.size(), 1u) << joined(report.errors);
+  EXPECT_EQ(report.errors[0],
+            "levels.json: levels[0].checkpoint.pointList[1]: (30, 30) lies 26 m from the nearest lane; a car must pass within 4 m to reach it");
+
+  // With its row moved 2 m west, the lot's first bay pokes over the kerb: as a park place it
+  // is named.
+  content::Report inLot;
+  content::checkLevelPlaces(city, levels, "levels.json", inLot);
+  EXPECT_EQ(joined(inLot.errors).find("park place"), std::string::npos) << joined(inLot.errors);
+  std::string text = kTwoCells;
+  const auto swap = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  swap("\"x\": 10, \"z\": 30", "\"x\": 7, \"z\": 30");
+  swap("\"targetBays\": [1]", "\"targetBays\": [0]");
+  const CityGraph firstBay = readCityGraph(text, "two_cells.json");
+  ASSERT_TRUE(firstBay.ok()) << firstBay.problems.summary();
+  content::Report outOfLot;
+  content::checkLevelPlaces(firstBay, levels, "levels.json", outOfLot);
+  EXPECT_NE(joined(outOfLot.errors).find("levels[0].park: the park place, bay 0, reaches out of the parking lot"), std::string::npos)
+      << joined(outOfLot.errors);
+}
+
+}  // namespace
+}  // namespace laneway

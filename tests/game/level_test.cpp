@@ -232,7 +232,7 @@ TEST(LevelData, AuthoredLevelsAreSound) {
   LevelData data = loadLevels();
   ASSERT_TRUE(data.ok()) << data.problems.summary();
   EXPECT_TRUE(data.problems.warnings.empty()) << data.problems.warnings.front();
-  ASSERT_EQ(data.levels.size(), 3u);
+  ASSERT_GE(data.levels.size(), 5u);
   for (const auto& l : data.levels) {
     EXPECT_GE(l->checkpoint.pointList.size(), 2u);
     EXPECT_GT(l->checkpoint.time, 0);
@@ -240,6 +240,20 @@ TEST(LevelData, AuthoredLevelsAreSound) {
     EXPECT_GT(l->highway.distance, 0);
     EXPECT_GT(l->reward, 0);
     EXPECT_EQ(l->activeMode, LevelType::Null);
+  }
+  // Each level asks more than the one before and pays more, mode by mode.
+  for (std::size_t i = 1; i < data.levels.size(); ++i) {
+    const Level &a = *data.levels[i - 1], &b = *data.levels[i];
+    const std::string at = "level " + std::to_string(i + 1);
+    EXPECT_GT(b.checkpoint.pointList.size(), a.checkpoint.pointList.size()) << at;
+    EXPECT_GT(b.drift.driftScore, a.drift.driftScore) << at;
+    EXPECT_GT(b.highway.closeTransition, a.highway.closeTransition) << at;
+    EXPECT_GT(b.highway.distance, a.highway.distance) << at;
+    EXPECT_GE(b.park.pointList.size(), a.park.pointList.size()) << at;
+    for (auto [before, after] : {std::pair{a.reward, b.reward}, {a.checkpoint.reward, b.checkpoint.reward},
+                                 {a.drift.reward, b.drift.reward}, {a.park.reward, b.park.reward},
+                                 {a.highway.reward, b.highway.reward}})
+      EXPECT_GT(after, before) << at;
   }
   EXPECT_EQ(data.levels[1]->highway.directions, HighwayDirections::DoubleDirection);
 }

@@ -1,0 +1,463 @@
+#include "tests/support/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#include <queue>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "game/traffic/car_ai_system.h"
+#include "game/vehicle/car_config.h"
+#include "game/vehicle/car_movement.h"
+#include "game/vehicle/driving_input.h"
+#include "game/vehicle/steering_wheel.h"
+
+namespace laneway::autopilot {
+namespace {
+
+using lw::vec2;
+using lw::vec3;
+
+constexpr int kPad = 7;                 // the gamepad id the driver's pad is plugged in as
+constexpr float kKmh = 3.6f;            // km/h per m/s
+constexpr float kStickMargin = 0.01f;   // above the stick's dead zone, so the stick counts
+constexpr float kBumpDrop = 4;          // km/h lost in one frame that only a collision explains
+constexpr float kPlanReach = 60;        // m ahead the speed plan looks for bends and traffic
+constexpr float kEndSpeed = 30;         // km/h at the end of a way that goes on (a marker passed)
+constexpr float kStillSpeed = 0.6f;     // km/h counted as standing
+constexpr float kNodeAhead = 0.3f;      // cos of the widest angle a first lane point may lie off the nose
+constexpr float kTurnLaneLead = 25;     // m before a turn the driver moves to the left lane
+constexpr float kTurnCos = 0.7f;        // a chain whose end heads further off its start than this turns
+constexpr float kOffTheWay = 12;        // m beside its way at which the driver plans again
+constexpr float kStartSearch = 25;      // m round the car a way may start from
+constexpr float kStartDetour = 2;       // cost of each metre to the first lane point, against one along the lanes
+
+vec2 flat(vec3 p) { return {p.x, p.z}; }
+vec3 flat3(vec3 p) { return {p.x, 0, p.z}; }
+
+float frameSeconds() { return 1.f / 60.f; }
+
+// Closest point of segment ab to p, as the share t along it and the distance.
+std::pair<float, float> nearestOnSegment(vec2 p, vec2 a, vec2 b) {
+  const vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+  return {t, glm::distance(p, a + ab * t)};
+}
+
+// A chain that turns off (left or right): the driver takes it from the outer of the two
+// lanes of a right turn and the inner of a left one, which is the left lane either way: the
+// right lane's right turn is tighter than the car turns.
+bool turns(const Waypoint& w) {
+  if (w.points.size() < 3) return false;
+  const vec2 a = flat(w.points[1].position) - flat(w.points[0].position);
+  const vec2 b = flat(w.points.back().position) - flat(w.points[w.points.size() - 2].position);
+  if (glm::length(a) <= 0 || glm::length(b) <= 0) return false;
+  return glm::dot(glm::normalize(a), glm::normalize(b)) < kTurnCos;
+}
+
+float segmentLength(const Route& r, std::size_t i) { return glm::distance(flat(r[i].position), flat(r[i + 1].position)); }
+
+}  // namespace
+
+// ---- Hands -----------------------------------------------------------------------------
+
+Hands::Hands(lw::Play& play) : play_(play) {
+  play_.input([] { lw::Input::gamepadConnected(kPad, "autopilot pad"); });
+}
+
+Hands::~Hands() {
+  play_.input([] {
+    lw::Input::keyUp(lw::Key::A);
+    lw::Input::keyUp(lw::Key::D);
+    lw::Input::gamepadDisconnected(kPad);
+  });
+}
+
+void Hands::steerWithKeys(float wanted) {
+  // Inside the stick's dead zone the wheel would centre itself: nudge it with the keys, as a
+  // player taps them, a key's turn a frame at a time.
+  const WheelSteering* wheel = WheelSteering::instance.get();
+  const float now = wheel ? wheel->getValue() : 0.f;
+  const float keyStep = DrivingInput::instance ? frameSeconds() / DrivingInput::instance->settings.keyFullLockSeconds : 0.04f;
+  bool left = false, right = false;
+  if (wanted - now > keyStep * 0.5f)
+    right = true;
+  else if (now - wanted > keyStep * 0.5f)
+    left = true;
+  if (left != leftKey_ || right != rightKey_) {
+    play_.input([left, right] {
+      if (left) lw::Input::keyDown(lw::Key::A); else lw::Input::keyUp(lw::Key::A);
+      if (right) lw::Input::keyDown(lw::Key::D); else lw::Input::keyUp(lw::Key::D);
+    });
+    leftKey_ = left;
+    rightKey_ = right;
+  }
+}
+
+void Hands::apply(const Controls& c) {
+  const float deadZone = DrivingInput::instance ? DrivingInput::instance->settings.stickDeadZone : 0.15f;
+  const float steer = std::clamp(c.steer, -1.f, 1.f);
+  const bool onStick = std::abs(steer) > deadZone;
+  const float stick = onStick ? steer : 0.f;
+  const float throttle = std::clamp(c.throttle, 0.f, 1.f), brake = std::clamp(c.brake, 0.f, 1.f);
+  play_.input([stick, throttle, brake, hand = c.handbrake] {
+    lw::Input::gamepadAxisMoved(kPad, lw::GamepadAxis::LeftX, stick);
+    lw::Input::gamepadAxisMoved(kPad, lw::GamepadAxis::RightTrigger, throttle);
+    lw::Input::gamepadAxisMoved(kPad, lw::GamepadAxis::LeftTrigger, brake);
+    lw::Input::gamepadButton(kPad, lw::GamepadButton::A, hand);
+  });
+  if (onStick) {
+    if (leftKey_ || rightKey_) {
+      play_.input([] { lw::Input::keyUp(lw::Key::A); lw::Input::keyUp(lw::Key::D); });
+      leftKey_ = rightKey_ = false;
+    }
+  } else {
+    steerWithKeys(steer);
+  }
+  last_ = c;
+}
+
+// ---- RoadMap ---------------------------------------------------------------------------
+
+RoadMap::RoadMap(const Waypoints& network, float laneWidth) : laneWidth_(laneWidth) {
+  // One node per chain point; each chain's points lead on to the next, its last point to the
+  // first point of every chain that may follow it.
+  std::vector<int> firstNode(network.waypoints.size());
+  std::vector<std::size_t> chainOf;
+  for (std::size_t c = 0; c < network.waypoints.size(); ++c) {
+    const Waypoint& w = *network.waypoints[c];
+    firstNode[c] = int(nodes_.size());
+    for (std::size_t i = 0; i < w.points.size(); ++i) {
+      Node n;
+      n.position = w.points[i].position;
+      n.speed = w.points[i].maxSpeed;
+      n.lane = turns(w) ? -1 : 1;
+      const std::size_t a = i + 1 < w.points.size() ? i : (i > 0 ? i - 1 : i);
+      const std::size_t b = i + 1 < w.points.size() ? i + 1 : i;
+      vec3 along = w.points[b].position - w.points[a].position;
+      along.y = 0;
+      if (glm::length(along) > 0) along = glm::normalize(along);
+      n.right = vec3(along.z, 0, -along.x);
+      if (i + 1 < w.points.size()) n.next.push_back(int(nodes_.size()) + 1);
+      nodes_.push_back(n);
+      chainOf.push_back(c);
+    }
+  }
+  for (std::size_t c = 0; c < network.waypoints.size(); ++c) {
+    const Waypoint& w = *network.waypoints[c];
+    if (w.points.empty()) continue;
+    Node& last = nodes_[firstNode[c] + w.points.size() - 1];
+    for (std::size_t k = 0; k < network.waypoints.size(); ++k) {
+      const Waypoint& o = *network.waypoints[k];
+      if (o.points.empty()) continue;
+      if (w.endWaypointId >= 0) {
+        if (o.id == w.endWaypointId && w.endWaypointPointId < int(o.points.size()))
+          last.next.push_back(firstNode[k] + std::max(0, w.endWaypointPointId));
+      } else if (o.startWaypointId == w.id) {
+        last.next.push_back(firstNode[k]);
+      }
+    }
+  }
+}
+
+Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
+  if (nodes_.empty()) return {{to, kEndSpeed}};
+  const vec2 f = glm::normalize(flat(forward));
+  // The goal: the lane point nearest the place.
+  int goal = -1;
+  float bestGoal = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const float g = glm::distance(flat(nodes_[i].position), flat(to));
+    if (g < bestGoal) {
+      bestGoal = g;
+      goal = int(i);
+    }
+  }
+  // Shortest way along the lanes, from any lane point just ahead of the nose on a chain that
+  // runs the way the car faces (each starting with the way to it).
+  std::vector<float> cost(nodes_.size(), std::numeric_limits<float>::max());
+  std::vector<int> before(nodes_.size(), -1);
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const vec2 d = flat(nodes_[i].position) - flat(from);
+    const float dist = glm::length(d);
+    const vec2 along{-nodes_[i].right.z, nodes_[i].right.x};  // the chain's way, from its right
+    if (dist > 2 && dist < kStartSearch && glm::dot(d / dist, f) > kNodeAhead && glm::dot(along, f) > kNodeAhead) {
+      cost[i] = dist * kStartDetour;
+      open.push({cost[i], int(i)});
+    }
+  }
+  if (goal < 0 || open.empty()) return {{flat3(from), kEndSpeed}, {flat3(to), kEndSpeed}};
+  while (!open.empty()) {
+    const auto [c, n] = open.top();
+    open.pop();
+    if (c > cost[n]) continue;
+    if (n == goal) break;
+    for (int m : nodes_[n].next) {
+      const float step = c + std::max(0.01f, glm::distance(nodes_[n].position, nodes_[m].position));
+      if (step < cost[m]) {
+        cost[m] = step;
+        before[m] = n;
+        open.push({step, m});
+      }
+    }
+  }
+  if (cost[goal] == std::numeric_limits<float>::max()) return {};
+  std::vector<int> chain;
+  for (int n = goal; n >= 0; n = before[n]) chain.push_back(n);
+  std::reverse(chain.begin(), chain.end());
+
+  // Into lanes: the right one, the left one through a turn and for a stretch before it.
+  std::vector<int> lanes(chain.size(), 1);
+  float untilLeft = std::numeric_limits<float>::max();
+  for (std::size_t k = chain.size(); k-- > 0;) {
+    if (nodes_[chain[k]].lane < 0) untilLeft = 0;
+    lanes[k] = untilLeft < kTurnLaneLead ? -1 : 1;
+    if (k > 0) untilLeft += glm::distance(nodes_[chain[k]].position, nodes_[chain[k - 1]].position);
+  }
+  Route r;
+  r.push_back({flat3(from), nodes_[chain.front()].speed});
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    const Node& n = nodes_[chain[k]];
+    const vec3 p = n.position + n.right * (laneWidth_ * 0.5f * float(lanes[k]));
+    if (glm::distance(flat(p), flat(r.back().position)) > 0.5f) r.push_back({flat3(p), n.speed});
+  }
+  r.push_back({flat3(to), kEndSpeed});
+  return r;
+}
+
+// ---- Autopilot -------------------------------------------------------------------------
+
+Autopilot::Autopilot(lw::Play& play, const Waypoints* network, DriverSettings settings)
+    : play_(play), settings_(settings), hands_(play) {
+  if (network) map_.emplace(*network, 3.1f);
+}
+
+CarMovement& Autopilot::car() const { return *CarMovement::playerCar; }
+vec3 Autopilot::position() const { return car().transform().position(); }
+vec3 Autopilot::forward() const { return car().transform().forward(); }
+float Autopilot::speed() const {
+  return car().carRb ? glm::dot(car().carRb->velocity(), forward()) * kKmh : 0.f;
+}
+
+void Autopilot::frame(Controls c) {
+  hands_.apply(c);
+  play_.frames(1);
+  seconds_ += frameSeconds();
+  const float now = std::abs(speed());
+  if (lastSpeed_ - now > kBumpDrop) {
+    const vec3 p = position();
+    bumps_.push_back("at (" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ") from " +
+                     std::to_string(int(lastSpeed_)) + " to " + std::to_string(int(now)) + " km/h");
+  }
+  lastSpeed_ = now;
+  static const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
+  if (trace && int(seconds_ * 60) % 30 == 0) {
+    const vec3 p = position();
+    std::printf("  t %5.1f at (%6.1f, %6.1f) %5.1f km/h thr %.2f brk %.2f steer %+.2f%s\n", seconds_, p.x, p.z, speed(),
+                c.throttle, c.brake, c.steer, c.handbrake ? " hand" : "");
+  }
+}
+
+Controls Autopilot::speedControl(float wanted) const {
+  const float v = speed();
+  Controls c;
+  if (wanted < kStillSpeed) {
+    // Stop without selecting reverse: the brake only while still rolling, then the handbrake.
+    if (v > kStillSpeed) c.brake = 1; else c.handbrake = true;
+    return c;
+  }
+  const float error = wanted - v;
+  if (error > 0)
+    c.throttle = std::clamp(0.25f + error / 10.f, 0.f, 1.f);
+  else if (error < -3)
+    c.brake = std::clamp(-error / 15.f, 0.f, 1.f);
+  return c;
+}
+
+float Autopilot::allowedSpeed(const Follow& f) const {
+  // The slowest of: each point's limit, each bend's grip, both reached at the planned braking.
+  const Route& r = f.route;
+  const vec2 here = flat(position());
+  float allowed = std::numeric_limits<float>::max();
+  float ahead = glm::distance(here, flat(r[std::min(f.progress + 1, r.size() - 1)].position));
+  for (std::size_t j = f.progress + 1; j < r.size() && ahead < kPlanReach; ++j) {
+    float limit = r[j].speed * settings_.speedFactor;
+    if (j + 1 < r.size()) {
+      const vec2 a = glm::normalize(flat(r[j].position) - flat(r[j - 1].position) + vec2(1e-6f));
+      const vec2 b = glm::normalize(flat(r[j + 1].position) - flat(r[j].position) + vec2(1e-6f));
+      const float turn = std::acos(std::clamp(glm::dot(a, b), -1.f, 1.f));
+      if (turn > 0.05f) {
+        const float radius = 0.5f * (segmentLength(r, j - 1) + segmentLength(r, j)) / turn;
+        limit = std::min(limit, std::sqrt(settings_.cornerGrip * radius) * kKmh);
+      }
+    } else if (j + 1 == r.size()) {
+      limit = std::min(limit, r[j].speed);
+    }
+    const float v = limit / kKmh;
+    allowed = std::min(allowed, std::sqrt(v * v + 2 * settings_.braking * ahead) * kKmh);
+    if (j + 1 < r.size()) ahead += segmentLength(r, j);
+  }
+  return std::min(allowed, trafficLimit(f));
+}
+
+float Autopilot::trafficLimit(const Follow& f) const {
+  const Route& r = f.route;
+  const vec2 here = flat(position());
+  float limit = std::numeric_limits<float>::max();
+  for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+    if (!other->activeInHierarchy() || other == &car().sceneObject()) continue;
+    const vec2 p = flat(other->transform().position());
+    if (glm::distance(p, here) > kPlanReach) continue;
+    // Where along the way ahead it stands, and how far beside it.
+    float along = 0;
+    for (std::size_t j = f.progress; j + 1 < r.size() && along < kPlanReach; ++j) {
+      const vec2 a = j == f.progress ? here : flat(r[j].position), b = flat(r[j + 1].position);
+      const auto [t, beside] = nearestOnSegment(p, a, b);
+      const float len = glm::distance(a, b);
+      if (beside < settings_.trafficWidth && (t > 0 || j > f.progress)) {
+        const float gap = along + t * len - settings_.trafficGap;
+        float theirs = 0;
+        if (auto* body = other->getComponent<lw::RigidBody>())
+          theirs = std::max(0.f, glm::dot(body->velocity(), vec3(glm::normalize(b - a + vec2(1e-6f)).x, 0,
+                                                                    glm::normalize(b - a + vec2(1e-6f)).y)));
+        limit = std::min(limit, (std::sqrt(2 * settings_.braking * std::max(0.f, gap)) + theirs) * kKmh);
+        break;
+      }
+      along += len;
+    }
+  }
+  return limit;
+}
+
+Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {
+  Route& r = f.route;
+  const vec2 here = flat(position());
+  // Move on along the way: the nearest of the next few segments.
+  float best = std::numeric_limits<float>::max();
+  std::size_t bestSeg = f.progress;
+  for (std::size_t j = f.progress; j + 1 < r.size() && j < f.progress + 8; ++j) {
+    const auto [t, d] = nearestOnSegment(here, flat(r[j].position), flat(r[j + 1].position));
+    if (d < best - 0.01f || (t < 1 && d < best + 0.5f && j > bestSeg && d < 3)) {
+      best = d;
+      bestSeg = j;
+    }
+  }
+  f.progress = bestSeg;
+  // The aim: a point the lookahead further along the way.
+  const float v = std::abs(speed()) / kKmh;
+  float reach = std::clamp(v * settings_.lookaheadTime + settings_.minLookahead, settings_.minLookahead, settings_.maxLookahead);
+  vec2 aim = flat(r.back().position);
+  {
+    const auto [t, d] = nearestOnSegment(here, flat(r[f.progress].position), flat(r[std::min(f.progress + 1, r.size() - 1)].position));
+    (void)d;
+    vec2 from = glm::mix(flat(r[f.progress].position), flat(r[std::min(f.progress + 1, r.size() - 1)].position), t);
+    for (std::size_t j = f.progress + 1; j < r.size(); ++j) {
+      const vec2 to = flat(r[j].position);
+      const float len = glm::distance(from, to);
+      if (len >= reach) {
+        aim = from + (to - from) * (reach / len);
+        break;
+      }
+      reach -= len;
+      from = to;
+    }
+  }
+  // Pure pursuit: the arc through the aim point, as a steer angle.
+  const vec2 fw = glm::normalize(flat(forward())), rt{fw.y, -fw.x};
+  const vec2 d = aim - here;
+  const float ld = std::max(glm::length(d), 0.5f);
+  const float sinAlpha = glm::dot(d, rt) / ld;
+  const float wheelBase = 2.5f;
+  const float angle = std::atan(2 * wheelBase * sinAlpha / ld) * lw::kRad2Deg;
+  const float factor = std::max(car().steerFactor(), 0.05f);
+  Controls c = speedControl(wantedSpeed);
+  c.steer = angle / (CarConfig::MaxSteerAngle * factor);
+  if (glm::dot(d, fw) < 0) c.steer = sinAlpha >= 0 ? 1.f : -1.f;  // the aim is behind: full lock round
+  return c;
+}
+
+bool Autopilot::unstick(Controls& c) {
+  // Pinned against something with the throttle held: back off, wheel turned the other way.
+  if (backingFor_ > 0) {
+    backingFor_ -= frameSeconds();
+    c = {};
+    c.brake = 1;  // at a standstill the brake pedal drives backwards
+    c.steer = backSteer_;
+    return true;
+  }
+  if (c.throttle > 0.3f && std::abs(speed()) < 2)
+    stuckFor_ += frameSeconds();
+  else
+    stuckFor_ = 0;
+  if (stuckFor_ > settings_.stuckSeconds) {
+    stuckFor_ = 0;
+    backingFor_ = settings_.backOffSeconds;
+    backSteer_ = c.steer > 0 ? -1.f : 1.f;
+    bumps_.push_back("stuck, backing off");
+  }
+  return false;
+}
+
+bool Autopilot::driveTo(const std::function<std::optional<vec3>()>& target, const std::function<bool()>& done,
+                        double maxSeconds) {
+  Follow f;
+  std::optional<vec3> planned;
+  for (double t = 0; t < maxSeconds; t += frameSeconds()) {
+    if (done()) return true;
+    const std::optional<vec3> goal = target();
+    if (!goal) {
+      frame(speedControl(0));
+      continue;
+    }
+    // A new plan when the place moves (a marker passed) or the car has left its way.
+    if (!planned || glm::distance(*planned, *goal) > 1 || offTheWay(f)) {
+      f.route = map_ ? map_->route(position(), forward(), *goal) : Route{};
+      if (f.route.size() < 2) f.route = {{flat3(position()), kEndSpeed}, {flat3(*goal), kEndSpeed}};
+      f.progress = 0;
+      planned = goal;
+    }
+    Controls c = steerAlong(f, allowedSpeed(f));
+    unstick(c);
+    frame(c);
+  }
+  return done();
+}
+
+bool Autopilot::offTheWay(const Follow& f) const {
+  if (f.route.size() < 2 || backingFor_ > 0) return false;
+  const std::size_t next = std::min(f.progress + 1, f.route.size() - 1);
+  return nearestOnSegment(flat(position()), flat(f.route[f.progress].position), flat(f.route[next].position)).second > kOffTheWay;
+}
+
+bool Autopilot::follow(const Route& route, double maxSeconds, float endReach) {
+  Follow f{route, 0};
+  for (double t = 0; t < maxSeconds; t += frameSeconds()) {
+    const float left = glm::distance(flat(position()), flat(route.back().position));
+    if (left < endReach && f.progress + 2 >= route.size()) {
+      stop();
+      return true;
+    }
+    Controls c = steerAlong(f, allowedSpeed(f));
+    unstick(c);
+    frame(c);
+  }
+  return false;
+}
+
+void Autopilot::stop(double maxSeconds) {
+  double still = 0;
+  for (double t = 0; t < maxSeconds && still < 0.3; t += frameSeconds()) {
+    frame(speedControl(0));
+    still = std::abs(speed()) < kStillSpeed ? still + frameSeconds() : 0;
+  }
+}
+
+}  // namespace laneway::autopilot

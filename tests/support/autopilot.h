@@ -1,0 +1,136 @@
+#pragma once
+// A driver for tests: it plays the player's car through a running scene with nothing but the
+// controls a player holds (the gamepad's throttle and brake triggers, its stick and handbrake
+// button, and the steering keys for the small corrections inside the stick's dead zone).
+// It sees what a player sees: where its car is and how fast it goes, the traffic around it,
+// the road network it drives on, and the place it is sent to.
+//
+// It plans its way through the city's waypoint network (the lanes traffic drives), follows
+// the plan with a pure-pursuit steer, holds the speed the road and the next bend allow, and
+// brakes for traffic in its path.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/play.h"
+#include "engine/core/math.h"
+#include "game/traffic/waypoints.h"
+
+namespace laneway {
+class CarMovement;
+}
+
+namespace laneway::autopilot {
+
+/// What the driver's hands and feet do in one frame.
+struct Controls {
+  float throttle = 0;  // 0..1
+  float brake = 0;     // 0..1 (held at a standstill it selects reverse, as for a player)
+  float steer = 0;     // -1..1 of full lock, right positive
+  bool handbrake = false;
+};
+
+/// Puts Controls onto the player's inputs for the next frame.
+class Hands {
+ public:
+  explicit Hands(lw::Play& play);
+  ~Hands();
+  void apply(const Controls& controls);
+  void letGo() { apply({}); }
+
+ private:
+  void steerWithKeys(float wanted);
+  lw::Play& play_;
+  Controls last_;
+  bool leftKey_ = false, rightKey_ = false;
+};
+
+/// A point of a planned way, with the speed allowed there.
+struct RoutePoint {
+  lw::vec3 position{0};
+  float speed = 50;  // km/h
+};
+using Route = std::vector<RoutePoint>;
+
+struct DriverSettings {
+  float speedFactor = 1.15f;      // share of the road's speed limit the driver holds
+  float cornerGrip = 4.5f;        // m/s^2 of sideways acceleration it takes a bend at
+  float braking = 4.0f;           // m/s^2 it plans to slow down at
+  float lookaheadTime = 0.55f;    // s of travel the steering aims ahead
+  float minLookahead = 4.5f;      // m
+  float maxLookahead = 22;        // m
+  float trafficGap = 8;           // m centre to centre it stops behind a car in its way
+  float trafficWidth = 2.4f;      // m either side of its way a car counts as in the way
+  float stuckSeconds = 2.5f;      // s of going nowhere with the throttle held before it backs off
+  float backOffSeconds = 1.6f;    // s it reverses then
+};
+
+/// The city's lanes as a graph: ways from a pose to a place along the chains traffic drives.
+class RoadMap {
+ public:
+  RoadMap(const Waypoints& network, float laneWidth);
+  /// The way from a car at `from` facing `forward` to the lane point nearest `to`, ending at
+  /// `to` itself; empty when no way leads there.
+  Route route(lw::vec3 from, lw::vec3 forward, lw::vec3 to) const;
+
+ private:
+  struct Node {
+    lw::vec3 position{0};
+    lw::vec3 right{1, 0, 0};
+    float speed = 50;
+    int lane = 1;
+    std::vector<int> next;
+  };
+  std::vector<Node> nodes_;
+  float laneWidth_;
+};
+
+class Autopilot {
+ public:
+  Autopilot(lw::Play& play, const Waypoints* network, DriverSettings settings = {});
+
+  CarMovement& car() const;
+  lw::vec3 position() const;
+  lw::vec3 forward() const;
+  float speed() const;  // km/h along the car's forward axis (negative backwards)
+
+  /// Drives through the network towards the place `target` gives each frame (a moving marker
+  /// may jump to its next place) until `done` holds; false when `maxSeconds` passed first.
+  bool driveTo(const std::function<std::optional<lw::vec3>()>& target, const std::function<bool()>& done,
+               double maxSeconds);
+  /// Drives one planned way to its end, then stops; false when `maxSeconds` passed first.
+  bool follow(const Route& route, double maxSeconds, float endReach = 2.5f);
+  /// Stands on the brake until the car is still (and a little longer).
+  void stop(double maxSeconds = 6);
+
+  /// Seconds it has driven so far, and the seconds it spent going nowhere.
+  double secondsDriven() const { return seconds_; }
+  /// Every collision it noticed (the car's speed dropping sharply), with where it was.
+  const std::vector<std::string>& bumps() const { return bumps_; }
+
+ private:
+  struct Follow {
+    Route route;
+    std::size_t progress = 0;  // index of the segment the car is on
+  };
+  Controls steerAlong(Follow& f, float wantedSpeed) const;
+  float allowedSpeed(const Follow& f) const;
+  float trafficLimit(const Follow& f) const;
+  Controls speedControl(float wanted) const;
+  void frame(Controls c);
+  bool unstick(Controls& c);
+  bool offTheWay(const Follow& f) const;
+
+  lw::Play& play_;
+  std::optional<RoadMap> map_;
+  DriverSettings settings_;
+  Hands hands_;
+  double seconds_ = 0;
+  double stuckFor_ = 0, backingFor_ = 0;
+  float backSteer_ = 0;
+  float lastSpeed_ = 0;
+  std::vector<std::string> bumps_;
+};
+
+}  // namespace laneway::autopilot
