@@ -51,6 +51,14 @@ BodyAnchors buildBody(SceneObject& root, const CarData& d, const CarLookSettings
   return body.anchors;
 }
 
+/// Where the close-overtake rays start: the middle of the rear bumper, just behind the shell
+/// (a ray that starts inside the car's own shell would meet it first).
+SceneObject& rearRayOrigin(SceneObject& root, const CarData& d, const CarLookSettings& look) {
+  SceneObject& o = root.createChild("RearRayTrans");
+  o.transform().setLocalPosition({0, (hullBottom(d, look) + d.bodySize.y) * 0.5f, -d.bodySize.z * 0.5f - look.rearRayGap});
+  return o;
+}
+
 /// A tyre with its rim, the axle across the car; the rim's design follows its model name.
 SceneObject& rimModel(SceneObject& parent, const Rim& rim, float fallbackRadius, const CarLookSettings& look) {
   float radius = rim.radius > 0 ? rim.radius : fallbackRadius;
@@ -210,6 +218,7 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   car.interiorSpeedMeter.speedDashboardLine = &root.createChild("SpeedNeedle");
 
   BodyAnchors anchors = buildBody(root, d, look, properties, car.lights);
+  car.carConfig.RearRayTrans = &rearRayOrigin(root, d, look);
   buildWheels(root, d, look, car, properties);
   buildBodyParts(root, anchors, look, properties);
   buildSounds(root, d, car);

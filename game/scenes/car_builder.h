@@ -24,6 +24,7 @@ struct CarLookSettings {
   lw::vec4 partColour{0.08f, 0.08f, 0.09f, 1};  // spoilers and roof bars
   float bodyBottomPerRadius = 1.05f;  // the hull collider starts this many wheel radii up
   float partThickness = 0.05f;        // m, spoiler blades and roof bars
+  float rearRayGap = 0.05f;           // m behind the rear bumper where the close-overtake rays start
 };
 
 /// The road of the level manager's active mode (the city without a level manager); every

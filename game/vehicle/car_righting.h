@@ -33,6 +33,9 @@ struct CarRighting {
   /// (true then). `driven` is whether the engine pushes the car this frame.
   bool update(lw::RigidBody& body, const Wheels& wheels, bool driven, float dt);
   bool hasGoodPose() const { return hasGood_; }
+  /// The world moved under the car by `delta` (the highway's section shift): the remembered
+  /// pose moves with it.
+  void shiftOrigin(lw::vec3 delta) { goodPosition_ += delta; }
   float troubleSeconds() const { return onSide_ + stuck_; }
 
  private:
