@@ -10,6 +10,7 @@
 #include "game/gameplay/level_manager.h"
 #include "game/garage/car_properties.h"
 #include "game/hud/car_camera.h"
+#include "game/vehicle/skid_marks.h"
 #include "game/vehicle/wheels.h"
 
 namespace laneway {
@@ -223,6 +224,12 @@ CarMovement& buildCar(lw::Scene& scene, const CarData& d, const CarBuildOptions&
   buildBodyParts(root, anchors, look, properties);
   buildSounds(root, d, car);
   if (options.cameras) buildCameras(root, d);
+  if (options.mode == GameMode::GamePlay) {
+    root.addComponent<SkidMarks>();
+    car.hooks.startSkidMarks = [](CarMovement& c, int wheel) {
+      if (SkidMarks* skids = c.getComponent<SkidMarks>()) skids->watchWheel(wheel);
+    };
+  }
   build.wake();
   return car;
 }

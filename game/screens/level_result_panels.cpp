@@ -36,7 +36,9 @@ void showIconRow(const lw::Ref<lw::Image>& icon) {
 }  // namespace
 
 void mutePlayerCar() {
-  if (CarMovement::playerCar) CarMovement::playerCar->carSounds.Mute();
+  if (!CarMovement::playerCar) return;
+  CarMovement::playerCar->carSounds.Mute();
+  CarMovement::playerCar->SkidmarkAudioMute();
 }
 
 void restorePlayerCarSounds() {

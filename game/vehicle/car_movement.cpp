@@ -8,6 +8,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
+#include "game/vehicle/skid_marks.h"
 #include "game/vehicle/steering_manager.h"
 
 namespace laneway {
@@ -34,6 +35,10 @@ void CarMovement::start() {
 
 void CarMovement::onDestroy() {
   if (playerCar.get() == this) playerCar.reset();
+}
+
+void CarMovement::SkidmarkAudioMute() {
+  if (SkidMarks* skids = getComponent<SkidMarks>()) skids->mute();
 }
 
 void CarMovement::gearUpOrDown(GearUpDown direction) {

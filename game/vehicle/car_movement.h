@@ -93,6 +93,8 @@ class CarMovement : public lw::Behaviour<CarMovement> {
   float steerFactor() const;
   /// The engine speed the rev counter aims at for a speed within a gear's band.
   float rpmTarget(float speed, float bandTop, float bandBottom) const;
+  /// Silences the car's skid sounds for the rest of the run (the end of a run calls it).
+  void SkidmarkAudioMute();
 
   void awake() override;
   void start() override;
