@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/engine.h"
 #include "engine/audio/sound_source.h"
 #include "engine/render/components.h"
 #include "engine/render/quality.h"
+#include "engine/ui/graphics.h"
+#include "game/gameplay/level_manager.h"
+#include "game/gameplay/run/game_manager.h"
+#include "game/gameplay/run/minimap_bar_manager.h"
 #include "game/vehicle/skid_marks.h"
 #include "tests/game/car_movement_fixture.h"
 
@@ -143,6 +148,128 @@ TEST(SkidMarks, AtLowQualityNoLineIsMadeButTheSlideStillCountsAndMuteSilencesFor
   car.d.car->SkidmarkAudioMute();
   car.d.play.seconds(0.5);
   for (int w = 0; w < SkidMarks::kWheels; ++w) EXPECT_FALSE(car.skids().skidSound(w)->isPlaying()) << w;
+}
+
+}  // namespace
+}  // namespace laneway
+
+namespace laneway {
+namespace {
+
+/// A drift run on its own: the level manager in the drift mode, the top bars, the combo text,
+/// the finish marker and the game manager, with the slides fed by hand each frame.
+struct DriftRun {
+  static constexpr lw::Color kAuthoredColour{1, 0.8f, 0.1f, 1};
+  double frame;  // s
+  lw::HeadlessEngine engine;
+  lw::World& world = engine.world();
+  LevelManager& levels = world.createObject("Levels").addComponent<LevelManager>();
+  lw::Image& scoreImage = world.createObject("Score").addComponent<lw::Image>();
+  lw::Text* combo = nullptr;
+  lw::SceneObject& finish = world.createObject("Finish");
+  GameManager* gm = nullptr;
+
+  explicit DriftRun(double frameTime = 1.0 / 60, int target = 500) : frame(frameTime), engine({}, frameTime) {
+    Drift& course = levels.activeLevel->drift;
+    course.id = "drift-test";
+    course.driftScore = target;
+    course.time = 120;
+    course.reward = 70;
+    course.finishPoint = {40, 0, 0};
+    levels.activeLevel->startingMode(LevelType::Drift);
+    lw::SceneObject& bars = world.createObject("Bars");
+    bars.setActive(false);
+    bars.addComponent<MinimapBarManager>().score.bar = &scoreImage;
+    bars.setActive(true);
+    lw::SceneObject& text = world.createObject("Combo");
+    combo = &text.addComponent<lw::Text>();
+    combo->color = kAuthoredColour;
+    text.setActive(false);
+    lw::SceneObject& manager = world.createObject("GameManager");
+    manager.setActive(false);
+    gm = &manager.addComponent<GameManager>();
+    gm->driftScoreText = combo;
+    gm->finishPoint = &finish;
+    manager.setActive(true);  // the set-up starts the drift run
+  }
+  ~DriftRun() { lw::Time::setTimeScale(1); }
+
+  ImageBar& score() const { return MinimapBarManager::instance->score; }
+  /// The score bar's aim as banked points.
+  float banked() const { return score().target() / score().maxValue * float(levels.activeLevel->drift.driftScore); }
+  /// `wheels` wheels slide for `seconds`: each reports once a frame, as the skid marks do.
+  void slide(int wheels, double seconds) {
+    const int frames = static_cast<int>(std::lround(seconds / frame));
+    for (int f = 0; f < frames; ++f) {
+      engine.frames(1);
+      for (int w = 0; w < wheels; ++w) gm->Drift(false);
+    }
+  }
+  void wait(double seconds) { engine.frames(static_cast<int>(std::lround(seconds / frame))); }
+};
+
+TEST(DriftScore, AFourWheelSlideOf1point6SecondsShowsPlus0320AndBanksItOnceTheComboCloses) {
+  for (double fps : {60.0, 50.0}) {  // the harness's frame and the physics step
+    SCOPED_TRACE(fps);
+    DriftRun run(1 / fps);
+    EXPECT_FALSE(run.finish.activeSelf());
+    EXPECT_FALSE(run.combo->sceneObject().activeSelf());
+    run.slide(4, 1.6);
+    EXPECT_TRUE(run.combo->sceneObject().activeSelf());
+    EXPECT_EQ(run.combo->text(), "+0320");
+    EXPECT_FLOAT_EQ(run.banked(), 0.f) << "nothing is banked while the combo is open";
+    run.wait(1.9);
+    EXPECT_FLOAT_EQ(run.banked(), 0.f) << "the combo stays open for 2 s after the last slide";
+    run.wait(0.2);
+    EXPECT_NEAR(run.banked(), 320.f, 0.01f);
+    EXPECT_EQ(run.combo->text(), "+0320") << "the closed combo shows for half a second";
+    run.wait(0.55);
+    EXPECT_FALSE(run.combo->sceneObject().activeSelf());
+    EXPECT_EQ(run.combo->color, DriftRun::kAuthoredColour);
+    EXPECT_FLOAT_EQ(run.gm->driftScoreCache, 0.f);
+    // The next combo starts from nothing and adds to the bank.
+    run.slide(2, 1);
+    EXPECT_EQ(run.combo->text(), "+0100");
+    run.wait(2.6);
+    EXPECT_NEAR(run.banked(), 420.f, 0.01f);
+  }
+}
+
+TEST(DriftScore, ACollisionGreysTheComboBanksNothingAndThePauseTakesNoNewPoints) {
+  DriftRun run;
+  run.slide(4, 0.5);
+  EXPECT_EQ(run.combo->text(), "+0100");
+  run.gm->Drift(true);
+  run.wait(0.05);
+  EXPECT_EQ(run.combo->color, lw::Color(0.5f, 0.5f, 0.5f, 1));
+  run.slide(4, 0.3);  // sliding on during the grey pause
+  EXPECT_EQ(run.combo->text(), "+0100");
+  run.wait(0.3);
+  EXPECT_FALSE(run.combo->sceneObject().activeSelf());
+  EXPECT_EQ(run.combo->color, DriftRun::kAuthoredColour);
+  EXPECT_FLOAT_EQ(run.banked(), 0.f);
+  EXPECT_FALSE(run.gm->collided);
+
+  // A hit while no combo is open forfeits the next one.
+  run.gm->Drift(true);
+  run.slide(4, 0.5);
+  run.wait(2.1);
+  EXPECT_EQ(run.combo->color, lw::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_FLOAT_EQ(run.banked(), 0.f);
+}
+
+TEST(DriftScore, ReachingTheTargetShowsTheFinishAndSlidesNoLongerCount) {
+  DriftRun run(1.0 / 60, 300);
+  run.slide(4, 1.6);
+  run.wait(2.1);
+  EXPECT_FALSE(run.finish.activeSelf()) << "banked, but the finish waits for the combo's pause";
+  run.wait(0.5);
+  EXPECT_TRUE(run.finish.activeSelf());
+  EXPECT_EQ(run.finish.transform().position(), lw::vec3(40, 0, 0));
+  EXPECT_TRUE(run.gm->driftScoreCompleted);
+  run.slide(4, 1);
+  EXPECT_FALSE(run.combo->sceneObject().activeSelf()) << "no combo opens once the target is reached";
+  EXPECT_EQ(run.gm->outcome(), GameManager::RunOutcome::Running);
 }
 
 }  // namespace
