@@ -108,6 +108,7 @@ CameraView Camera::view() const {
   v.orthographic = orthographic;
   v.orthographicSize = orthographicSize;
   v.clearColour = clearFlags == CameraClear::SolidColor;
+  v.shadows = drawShadows;
   v.background = backgroundColor;
   v.cullingMask = cullingMask;
   v.depth = depth;

@@ -79,6 +79,7 @@ class Camera : public Behaviour<Camera> {
   bool orthographic = false;
   float orthographicSize = 5;   // m, half the view's height
   CameraClear clearFlags = CameraClear::SolidColor;
+  bool drawShadows = true;  // false: no shadow-map shadows in this camera's picture
   vec4 backgroundColor{0.62f, 0.66f, 0.72f, 1};
   uint32_t cullingMask = 0xffffffffu;
   int depth = 0;

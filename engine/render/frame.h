@@ -91,6 +91,7 @@ struct CameraView {
   bool orthographic = false;
   float orthographicSize = 10.f;  // m, half the view's height
   bool clearColour = true;        // false: keeps the colour below, clears depth only
+  bool shadows = true;            // false: surfaces take no shadow-map shadows (a map's picture)
   vec4 background{0.62f, 0.66f, 0.72f, 1};
   uint32_t cullingMask = 0xffffffffu;
   int depth = 0;                  // lower draws first

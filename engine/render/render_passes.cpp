@@ -303,7 +303,7 @@ const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView
   const RenderSettings& s = rf.settings;
   vec3 d = glm::normalize(s.lightDirection);
   float fogSpan = std::max(1e-3f, s.fogEnd - s.fogStart);
-  bool shadows = shadowValid && quality.shadowMap;
+  bool shadows = shadowValid && quality.shadowMap && cam.shadows;
   const LitProgram& lit = !shadows ? litNoShadow : quality.shadowFilterTaps >= 4 ? litFourTaps : litOneTap;
   const LitUniforms& u = lit.u;
   glUseProgram(lit.program.id());

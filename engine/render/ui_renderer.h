@@ -13,6 +13,7 @@
 #include "engine/render/font.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/material.h"
+#include "engine/render/raw_image.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
@@ -22,13 +23,6 @@ namespace lw {
 class Renderer;
 class SceneObject;
 class Canvas;
-
-/// Shows a render texture (a camera's picture) in its rect.
-class RawImage : public Behaviour<RawImage, Graphic> {
- public:
-  std::shared_ptr<RenderTexture> texture;
-  vec4 uvRect{0, 0, 1, 1};  // x, y, width, height in the texture
-};
 
 /// Colours of the built-in slider and toggle visuals.
 struct UiStyle {

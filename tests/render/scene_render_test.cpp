@@ -299,6 +299,33 @@ TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   EXPECT_EQ(map.at(2, 2), glm::u8vec3(0, 0, 255)) << "the minimap's own clear colour";
 }
 
+TEST(SceneRender, AMapCameraCanLeaveTheChaseCamerasShadowMapOut) {
+  // The shadow map is fitted to the screen camera; a map drawn from above may leave it out.
+  auto mapShadeAt = [](bool shadows, vec3 point) {
+    auto r = test::makeRenderer(W, H, 2);
+    TestScene s;
+    s.frame.settings.lightDirection = glm::normalize(vec3(1, -1, 0));
+    s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
+    s.add(s.box, vec3(0, 1, 0), vec4(1));
+    s.camera(vec3(0, 3, -12), vec3(-1, 0, 0));
+    CameraView map;
+    map.position = vec3(0, 30, 0);
+    map.rotation = lookRotation(vec3(0, -1, 0), kForward);
+    map.orthographic = true;
+    map.orthographicSize = 8;
+    map.shadows = shadows;
+    map.target = std::make_shared<RenderTexture>(64, 64);
+    s.frame.cameras.push_back(map);
+    s.draw(*r);
+    RgbImage img = r->capture(*map.target);
+    glm::ivec2 px = project(map, point, 64, 64);
+    return brightness(img.at(px.x, px.y));
+  };
+  const vec3 behind(2, 0, 0), beside(2, 0, 4);
+  EXPECT_LT(mapShadeAt(true, behind), mapShadeAt(true, beside) - 30) << "with the shadow map";
+  EXPECT_NEAR(mapShadeAt(false, behind), mapShadeAt(false, beside), 3) << "without it";
+}
+
 TEST(SceneRender, PicturesAreIdenticalRunToRunAndRoundTripThroughPng) {
   auto r = test::makeRenderer(W, H, 3);
   LW_NEED_GL(r);
