@@ -8,7 +8,10 @@ if(LANEWAY_WERROR)
   target_compile_options(laneway_options INTERFACE -Werror)
 endif()
 if(LANEWAY_SANITIZE)
-  target_compile_options(laneway_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 and line tables only: the sanitizers need no more to report with file and line, and the
+  # sanitized build compiles in half the time of -O2 -g (the longest part of a CI run).
+  target_compile_options(laneway_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined -O1 -g1)
   target_link_options(laneway_options INTERFACE -fsanitize=address,undefined)
 endif()
 
