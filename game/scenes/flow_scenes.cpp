@@ -13,7 +13,7 @@
 #include "game/hud/car_camera.h"
 #include "game/hud/gameplay_ui_controller.h"
 #include "game/scenes/car_builder.h"
-#include "game/scenes/test_drive.h"
+#include "game/scenes/run_scene.h"
 #include "game/screens/menu_ui.h"
 #include "game/screens/pause_panel.h"
 #include "game/screens/run_panels.h"
@@ -35,71 +35,6 @@ void buildShowroomCars(lw::Scene& s) {
   buildShowroomGarage(s, cars);
 }
 
-/// Puts the player car at the active level's start pose.
-void placeAtStart(lw::Scene& s) {
-  if (!LevelManager::instance) return;
-  const Level& level = *LevelManager::instance->activeLevel;
-  for (auto& root : s.roots())
-    if (root->tag == CarCameras::kPlayerTag) {
-      root->transform().setPosition(level.playerStartPoint);
-      root->transform().setEulerAngles({0, level.playerStartYAngle, 0});
-      return;
-    }
-}
-
-lw::Button* buttonBelow(lw::SceneObject& root, const char* name) {
-  for (auto* b : root.getComponentsInChildren<lw::Button>(true))
-    if (b->name() == name) return b;
-  return nullptr;
-}
-
-void bindResultButtons(RunPanels& panels, lw::Ref<GamePlayUIController> c) {
-  for (lw::SceneObject* panel : {panels.levelCompleted.panel.get(), panels.levelFailed.panel.get()}) {
-    if (!panel) continue;
-    if (auto* restart = buttonBelow(*panel, "Restart"))
-      restart->onClick.add([c] {
-        if (c) c->RestartEvent();
-      });
-    if (auto* home = buttonBelow(*panel, "Home"))
-      home->onClick.add([c] {
-        if (c) c->HomeEvent();
-      });
-  }
-}
-
-void buildHudController(lw::Scene& s) {
-  RunHud hud = buildRunHud(s);
-  lw::SceneObject& holder = s.createObject("GamePlayUI");
-  holder.setActive(false);
-  auto& ui = holder.addComponent<GamePlayUIController>();
-  ui.pausePanel = hud.pausePanel;
-  ui.gamePlayPanel = hud.gamePlayPanel;
-  lw::Ref<GamePlayUIController> c(&ui);
-  hud.pause->onClick.add([c] {
-    if (c) c->PauseEvent();
-  });
-  hud.resume->onClick.add([c] {
-    if (c) c->ResumeEvent();
-  });
-  hud.restart->onClick.add([c] {
-    if (c) c->RestartEvent();
-  });
-  hud.home->onClick.add([c] {
-    if (c) c->HomeEvent();
-  });
-  auto pauseOnBack = [c] {
-    if (c) c->PauseEvent();
-  };
-  hud.gamePlayPanel->getComponent<lw::UiScreen>()->back = pauseOnBack;
-  hud.pausePanel->getComponent<lw::UiScreen>()->back = [c] {
-    if (c) c->ResumeEvent();
-  };
-  // The result panels' restart and home buttons are the HUD's too.
-  RunPanels& panels = buildRunPanels(s);
-  bindResultButtons(panels, c);
-  holder.setActive(true);
-}
-
 }  // namespace
 
 lw::SceneDefinition defineStart(StartOptions options) {
@@ -114,11 +49,6 @@ void defineGarage(lw::SceneBuilder& builder) {
   builder.step(buildShowroomCars);
 }
 
-void defineRun(lw::SceneBuilder& builder) {
-  // Until the city and the highway are built, a run drives in the test drive's world.
-  defineTestDrive(builder);
-  builder.step(placeAtStart);
-  builder.step(buildHudController);
-}
+void defineRun(lw::SceneBuilder& builder) { defineRunScene(builder); }
 
 }  // namespace laneway

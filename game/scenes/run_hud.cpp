@@ -1,0 +1,148 @@
+#include "game/scenes/run_hud.h"
+
+#include "engine/render/components.h"
+#include "engine/ui/events.h"
+#include "engine/ui/widgets.h"
+#include "game/screens/screen_kit.h"
+
+namespace laneway {
+namespace {
+
+struct RunHudLook {
+  lw::vec2 barsOffset{0, -28};      // reference pixels below the top edge
+  lw::vec2 barSize{420, 22};
+  float captionWidth = 150;
+  float rowHeight = 40;
+  float barsPadding = 16;
+  lw::vec2 countdownSize{130, 130};
+  float countdownGap = 24;          // between the ring and the bars' panel
+  lw::vec2 driftScoreSize{600, 110};
+  float driftScoreHeight = 0.72f;   // of the screen's height
+  lw::vec2 counterSize{520, 64};
+  float counterGap = 12;
+  lw::vec2 wrongWaySize{900, 120};
+  lw::vec2 handbrakeSize{370, 110};
+  lw::vec2 handbrakeOffset{-60, 330};  // above the pedals
+  lw::vec4 barTrack{0, 0, 0, 0.45f};
+  lw::vec4 timeColour{0.3f, 0.75f, 1, 1};
+  lw::vec4 scoreColour{1.0f, 0.74f, 0.16f, 1};
+  lw::vec4 healthColour{0.3f, 0.85f, 0.4f, 1};
+  lw::vec4 countdownColour{0.3f, 0.75f, 1, 0.9f};
+  lw::vec4 wrongWayColour{1, 0.25f, 0.2f, 1};
+  lw::vec4 markerColour{1, 0.3f, 0.2f, 1};
+  lw::vec3 markerSize{2.4f, 0.1f, 4.2f};  // m: the arrow's body
+  lw::vec3 markerNose{1.2f, 0.1f, 1.2f};  // m: its tip, ahead of the body
+  float markerLift = 3;                   // m over the ground, above the car's roof
+};
+
+lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey, lw::vec4 colour) {
+  const RunHudLook look;
+  lw::SceneObject& row = lw::ui::item(column, name, {look.captionWidth + look.barSize.x, look.rowHeight});
+  lw::SceneObject& caption = lw::ui::placed(row, "Caption", {0, 0.5f}, {look.captionWidth, look.rowHeight});
+  keyText(caption, captionKey, TextTransform::UpperCase, lw::TextRole::Small, lw::TextAlignment::Left);
+  lw::SceneObject& track = lw::ui::placed(row, "Track", {1, 0.5f}, look.barSize);
+  lw::ui::box(track, look.barTrack);
+  auto& fill = lw::ui::fill(track, "Fill").addComponent<lw::Image>();
+  fill.type = lw::ImageType::Filled;
+  fill.fillMethod = lw::FillMethod::Horizontal;
+  fill.color = colour;
+  fill.raycastTarget = false;
+  fill.setFillAmount(1);
+  return fill;
+}
+
+lw::Text& counter(lw::SceneObject& hudBar, const char* name, float below) {
+  const RunHudLook look;
+  lw::SceneObject& panel = lw::ui::placed(hudBar, name, {0.5f, 1}, look.counterSize, {0, below});
+  lw::ui::box(panel, lw::theme().scrim);
+  return lw::ui::label(panel, "Value", "", lw::TextRole::Heading);
+}
+
+}  // namespace
+
+RunTopBars buildTopBars(lw::SceneObject& hudBar) {
+  const RunHudLook look;
+  RunTopBars bars;
+  const lw::vec2 panelSize{look.captionWidth + look.barSize.x + 2 * look.barsPadding,
+                           3 * look.rowHeight + 2 * look.barsPadding};
+  lw::SceneObject& panel = lw::ui::placed(hudBar, "TopBars", {0.5f, 1}, panelSize, look.barsOffset);
+  lw::ui::box(panel, lw::theme().scrim);
+  lw::ui::column(panel, 0, lw::Padding::all(look.barsPadding));
+  bars.time = &bar(panel, "Time", "TIME", look.timeColour);
+  bars.score = &bar(panel, "Score", "SCORE", look.scoreColour);
+  bars.health = &bar(panel, "Health", "HEALTH", look.healthColour);
+
+  const float ringX = -(panelSize.x + look.countdownSize.x) * 0.5f - look.countdownGap;
+  lw::SceneObject& ring = lw::ui::placed(hudBar, "Countdown", {0.5f, 1}, look.countdownSize, {ringX, look.barsOffset.y});
+  auto& countdown = ring.addComponent<lw::Image>();
+  countdown.type = lw::ImageType::Filled;
+  countdown.fillMethod = lw::FillMethod::Radial360;
+  countdown.fillOrigin = 2;  // from the top
+  countdown.color = look.countdownColour;
+  countdown.raycastTarget = false;
+  countdown.setFillAmount(0);
+  bars.countdown = &countdown;
+
+  lw::SceneObject& drift = lw::ui::placed(hudBar, "DriftScore", {0.5f, look.driftScoreHeight}, look.driftScoreSize);
+  bars.driftScore = &lw::ui::text(drift, "", lw::TextRole::Title);
+  bars.driftScore->color = lw::theme().accent;
+  drift.setActive(false);
+  return bars;
+}
+
+RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar) {
+  const RunHudLook look;
+  RunHudTexts texts;
+  const float below = look.barsOffset.y - 3 * look.rowHeight - 2 * look.barsPadding - look.counterGap;
+  texts.distance = &counter(hudBar, "DistanceCounter", below);
+  texts.closeOvertakes = &counter(hudBar, "OvertakeCounter", below - look.counterSize.y - look.counterGap);
+  texts.closeOvertakeCounter = texts.closeOvertakes->sceneObject().parent();
+  lw::SceneObject& wrongWay = lw::ui::placed(hudBar, "WrongWay", {0.5f, 0.6f}, look.wrongWaySize);
+  texts.wrongWay = &keyText(wrongWay, "WRONG_WAY", TextTransform::UpperCase, lw::TextRole::Title);
+  texts.wrongWay->color = look.wrongWayColour;
+  wrongWay.setActive(false);
+  return texts;
+}
+
+void buildHandbrakeButton(lw::SceneObject& hudBar, lw::Ref<GamePlayUIController> controller) {
+  const RunHudLook look;
+  lw::SceneObject& o = lw::ui::placed(hudBar, "Handbrake", {1, 0}, look.handbrakeSize, look.handbrakeOffset);
+  lw::ui::box(o, lw::theme().secondary.normal, true);
+  keyLabel(o, "Caption", "HANDBRAKE", TextTransform::UpperCase, lw::TextRole::Button);
+  auto& events = o.addComponent<lw::PointerEvents>();
+  events.down = [controller](const lw::PointerEvent&) {
+    if (controller) controller->HandBrake(true);
+  };
+  events.up = [controller](const lw::PointerEvent&) {
+    if (controller) controller->HandBrake(false);
+  };
+}
+
+lw::SceneObject& buildMapMarker(lw::Scene& scene) {
+  const RunHudLook look;
+  lw::SceneObject& marker = scene.createObject("GPSMarker");
+  // The marker system lays the object flat (pitch -90) and turns it to the car's heading + 180;
+  // the shape undoes the pitch, so it lies on the ground and its tip (at local -z) points
+  // where the car heads. Its local z is the world's up once laid flat.
+  lw::SceneObject& shape = marker.createChild("Arrow");
+  shape.transform().setLocalEulerAngles({90, 0, 0});
+  shape.transform().setLocalPosition({0, 0, look.markerLift});
+  auto material = lw::Material::make(look.markerColour, "MapMarker");
+  material->unlit = true;
+  auto place = [&](const char* name, lw::vec3 size, lw::vec3 at) {
+    lw::SceneObject& part = shape.createChild(name);
+    part.transform().setLocalPosition(at);
+    auto& r = part.addComponent<lw::MeshRenderer>(lw::Mesh::box(size), material);
+    r.layer = kMinimapMarkerLayer;
+    r.castShadows = false;
+  };
+  place("Body", look.markerSize, {0, 0, 0});
+  place("Tip", look.markerNose, {0, 0, -(look.markerSize.z + look.markerNose.z) * 0.5f});
+  return marker;
+}
+
+void hideMapMarkerFrom(lw::SceneObject& car) {
+  for (lw::Camera* camera : car.getComponentsInChildren<lw::Camera>(true)) camera->cullingMask &= ~(1u << kMinimapMarkerLayer);
+}
+
+}  // namespace laneway

@@ -1,0 +1,46 @@
+#pragma once
+// The run's own HUD pieces on the driving bar: the three top bars with the countdown ring and
+// the drift combo text, the highway counters and the wrong-way warning, the handbrake button,
+// and the minimap marker that follows the car.
+#include <cstdint>
+
+#include "engine/core/world.h"
+#include "engine/ui/graphics.h"
+#include "game/hud/gameplay_ui_controller.h"
+
+namespace laneway {
+
+/// The layer the minimap marker draws on: the car's own cameras leave it out.
+inline constexpr uint32_t kMinimapMarkerLayer = 8;
+/// The scale of the parking place's map-clamp centre, which rides on the car: its clamped
+/// marker then stands this many tenths of the clamp's reach away (the minimap's edge).
+inline constexpr float kGpsPivotScale = 10;
+
+struct RunTopBars {
+  lw::Image* time = nullptr;
+  lw::Image* score = nullptr;
+  lw::Image* health = nullptr;
+  lw::Image* countdown = nullptr;  // the ring: a full count fills half of it
+  lw::Text* driftScore = nullptr;  // hidden until a combo opens
+};
+
+struct RunHudTexts {
+  lw::Text* distance = nullptr;        // its parent is the distance counter's panel
+  lw::Text* closeOvertakes = nullptr;  // its parent is the overtake counter's panel
+  lw::Text* wrongWay = nullptr;
+  lw::SceneObject* closeOvertakeCounter = nullptr;
+};
+
+/// "TopBars" at the top centre ("Time", "Score", "Health" bars), "Countdown" beside them and
+/// "DriftScore" below.
+RunTopBars buildTopBars(lw::SceneObject& hudBar);
+/// "DistanceCounter/Value", "OvertakeCounter/Value" and "WrongWay" (hidden).
+RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar);
+/// "Handbrake": held down, the car's handbrake is on.
+void buildHandbrakeButton(lw::SceneObject& hudBar, lw::Ref<GamePlayUIController> controller);
+/// The flat arrow the minimap shows over the car ("GPSMarker", on kMinimapMarkerLayer).
+lw::SceneObject& buildMapMarker(lw::Scene& scene);
+/// Leaves the minimap marker's layer out of every camera below `car`.
+void hideMapMarkerFrom(lw::SceneObject& car);
+
+}  // namespace laneway
