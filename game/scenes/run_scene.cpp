@@ -49,7 +49,7 @@ struct RunBuild {
   LevelType mode = LevelType::Null;
   bool highway = false;
   CityGraph city;
-  std::shared_ptr<const HighwayLayout> road;
+  std::shared_ptr<HighwayLayout> road;  // shared by the highway map and the traffic
   Car playerCar;
   std::vector<lw::Ref<lw::SceneObject>> pool;
   std::vector<lw::Ref<lw::SceneObject>> parkPoints;
@@ -256,7 +256,7 @@ void buildGameManager(lw::Scene& s, RunBuild& run) {
   // their builder, not from their instance.
   gm.levelCompleted = run.panels->levelCompleted;
   gm.levelFailed = run.panels->levelFailed;
-  gm.highwayMap.layout = run.road;
+  if (run.road) gm.highwayMap.section = run.road;
   holder.setActive(true);
 }
 
