@@ -128,6 +128,7 @@ T = {
     "FRONT": ("front", "ön", "vorne", "delante", "avant"),
     "REAR": ("rear", "arka", "hinten", "detrás", "arrière"),
     "AIR_SUSPENSION": ("air", "havalı", "luft", "neumática", "pneumatique"),
+    "ACCELERATION_FIGURE": ("acceleration", "hızlanma", "beschleunigung", "aceleración", "accélération"),
 }
 
 

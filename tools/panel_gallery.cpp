@@ -1,5 +1,6 @@
 // Draws every panel of the game offscreen into PNGs, in English and in Turkish, for looking
-// at: the loader, the menu, the level panel, settings, the dialog, the level-completed panel,
+// at: the loader, the menu, the garage and its modification panel, the level panel, settings,
+// the dialog, the level-completed panel,
 // the run's HUD and its pause, failed and rebirth panels.
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,8 @@
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
 #include "game/gameplay/level_manager.h"
+#include "game/garage/showroom/garage_manager.h"
+#include "game/garage/showroom/modification_panel.h"
 #include "game/hud/gameplay_ui_controller.h"
 #include "game/localisation/language_manager.h"
 #include "game/scenes/flow_scenes.h"
@@ -69,6 +72,31 @@ void menuPanels(Gallery& g) {
   g.shot("level_completed");
 }
 
+/// The garage: the showroom with the second car, the modification panel and an engine list.
+void garagePanels(Gallery& g) {
+  GarageManager& garage = *GarageManager::instance;
+  garage.OpenGarage();
+  garage.NextCar();
+  g.frames(90);  // the car settles on the turntable
+  g.shot("showroom");
+  garage.PreviousCar();
+  garage.ModificationCar();
+  g.frames(30);
+  g.shot("modification");
+  if (auto* panel = garage.sceneObject().getComponent<ModificationButtonEvents>()) {
+    panel->EngineClickEvent();
+    g.frames(30);
+    g.shot("modification_engine");
+    panel->listBack();
+    panel->PaintClickEvent();
+    g.frames(30);
+    g.shot("modification_paint");
+    panel->listBack();
+  }
+  garage.back().press();
+  garage.back().press();
+}
+
 void runPanels(Gallery& g) {
   LevelManager::instance->StartLevelMode(LevelType::Drift);
   g.frames(20);
@@ -115,6 +143,7 @@ int main(int argc, char** argv) {
     LanguageManager::instance()->setDefaultLanguage(language);
     Gallery g{engine, desktop, folder, language};
     if (!g.reach(kMenuScene)) return EXIT_FAILURE;
+    garagePanels(g);
     menuPanels(g);
     runPanels(g);
     failures += g.failures;

@@ -13,6 +13,7 @@
 #include "engine/platform/share_sheet.h"
 #include "engine/render/components.h"
 #include "engine/ui/canvas.h"
+#include "game/garage/air_suspension.h"
 #include "game/garage/car_properties.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/player_prefs_manager.h"
@@ -166,6 +167,28 @@ TEST_F(Garage, APreviewedPaintAndEngineGoBackWhenTheListIsLeftWithoutBuying) {
   EXPECT_EQ(PlayerPrefsManager::money(), money);
 }
 
+TEST_F(Garage, TheAirControlsShowOnlyWhileAnAirSuspensionIsPreviewedAndMoveTheShownCar) {
+  const auto& suspensions = car(0).parts.suspensionList;
+  std::size_t air = 0;
+  while (air < suspensions.size() && !suspensions[air].air) ++air;
+  ASSERT_LT(air, suspensions.size()) << "the first car offers an air suspension";
+  openGarage();
+  openList("Suspension");
+  EXPECT_FALSE(play->active("AirSuspension")) << "the stock suspension has no air";
+  ASSERT_TRUE(play->press("PartList/Item" + std::to_string(air + 1)));
+  ASSERT_TRUE(play->active("AirSuspension/FrontDown"));
+  auto& control = *play->find("AirSuspension")->getComponent<AirSuspensionManager>();
+  EXPECT_EQ(control.car(), &shown());
+  const float front = control.frontDistance;
+  const int finger = play->touch("AirSuspension/FrontDown");
+  play->seconds(0.5);
+  play->pointerUp(finger);
+  play->frames(1);
+  EXPECT_LT(control.frontDistance, front - 0.03f);
+  ASSERT_TRUE(play->press("Bottom/Back"));
+  EXPECT_FALSE(play->active("AirSuspension"));
+}
+
 TEST_F(Garage, APurchaseTheStoreCannotSaveIsToldAndCostsNothing) {
   ASSERT_TRUE(PlayerPrefsManager::setMoney(2000));
   openGarage();
@@ -233,8 +256,10 @@ TEST_F(Garage, TheCarIsSeenAloneTurnedByDragAndStickAndSharedWithoutTheMenus) {
   ASSERT_TRUE(play->press("Bottom/Back"));
   EXPECT_TRUE(play->active("CarChange"));
   EXPECT_FALSE(play->active("Bottom/Share"));
-  ASSERT_TRUE(play->press("Bottom/Back"));
+  play->tapKey(lw::Key::Escape);  // Escape is the back button too
+  play->frames(1);
   EXPECT_TRUE(play->active("MainMenu/Play"));
+  EXPECT_FALSE(play->active("GarageView"));
 }
 
 }  // namespace

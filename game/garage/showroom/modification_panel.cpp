@@ -3,6 +3,7 @@
 #include "engine/core/format.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "game/garage/air_suspension.h"
 #include "game/garage/car_properties.h"
 #include "game/garage/showroom/performance_bars.h"
 #include "game/screens/menu_ui.h"
@@ -72,7 +73,12 @@ void ModificationButtonEvents::hideButtons() {
   setShown(useButton.get(), false);
 }
 
-void ModificationButtonEvents::showAir(bool air) { setShown(AirSuspension, air); }
+void ModificationButtonEvents::showAir(bool air) {
+  // The controls move the shown car; they save and let go of it when they hide.
+  if (air)
+    if (AirSuspensionManager* control = airSuspension.get()) control->setCar(shownCar());
+  setShown(AirSuspension, air);
+}
 
 void ModificationButtonEvents::refreshBars() const {
   CarFeaturesManager* bars = CarFeaturesManager::instance.get();
@@ -166,11 +172,13 @@ lw::Button& ModificationButtonEvents::addItem(std::size_t number, const std::str
   if (lw::Text* caption = lw::ui::buttonLabel(button)) caption->sceneObject().setActive(false);
   lw::ui::box(lw::ui::placed(item, "IconBg", {0, 0.5f}, look.itemSize * lw::vec2(0, 1) + lw::vec2(12, -16), {6, 0}),
               owned ? look.owned : look.notOwned);
-  lw::SceneObject& icon = lw::ui::placed(item, "Icon", {0, 0.5f}, look.iconSize, {look.iconSize.x * 0.5f + 30, 0});
+  lw::SceneObject& icon = lw::ui::placed(item, "Icon", {0, 0.5f}, look.iconSize, {look.iconLeft, 0});
   lw::ui::box(icon, swatch ? *swatch : look.iconBack);
   if (!swatch) lw::ui::text(icon, std::to_string(number), lw::TextRole::Heading);
-  const float textLeft = look.iconSize.x + 52;
-  lw::SceneObject& titleBox = lw::ui::fill(item, "Title", {textLeft, 70, 14, 40});
+  const float textLeft = look.iconLeft + look.iconSize.x + look.iconGap;
+  // A part without figures has its title in the middle of the item.
+  const float titleBottom = figure.empty() ? 0 : look.itemSize.y * 0.4f, titleTop = figure.empty() ? 0 : 14;
+  lw::SceneObject& titleBox = lw::ui::fill(item, "Title", {textLeft, 70, titleTop, titleBottom});
   lw::ui::text(titleBox, title, lw::TextRole::Body, lw::TextAlignment::Left);
   lw::SceneObject& figureBox = lw::ui::fill(item, "Figure", {textLeft, 70, 56, 6});
   lw::ui::text(figureBox, figure, lw::TextRole::Small, lw::TextAlignment::Left).color = lw::theme().mutedText;

@@ -15,6 +15,8 @@
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/garage/car_properties.h"  // air_suspension.h reads a Ref<CarProperties> inline
+#include "game/garage/air_suspension.h"
 #include "game/garage/parts.h"
 #include "game/garage/purchase.h"
 #include "game/garage/showroom/garage_manager.h"
@@ -22,6 +24,7 @@
 namespace laneway {
 
 class CarProperties;
+
 
 /// What differs between the part kinds in the panel; one entry per kind, in the order of
 /// the table of part kinds (kPartLists).
@@ -60,6 +63,8 @@ constexpr const PartKindEntry& partKind() {
 struct PartListLook {
   lw::vec2 itemSize{540, 104};     // reference pixels
   lw::vec2 iconSize{76, 76};
+  float iconLeft = 26;             // reference pixels from the item's left edge
+  float iconGap = 22;              // between the icon and the texts
   lw::Color owned{0.16f, 0.52f, 0.95f, 1};    // background of a part the player owns
   lw::Color notOwned{0.62f, 0.2f, 0.22f, 1};  // and of one still to buy
   lw::Color iconBack{0.1f, 0.12f, 0.17f, 1};
@@ -70,6 +75,7 @@ class ModificationButtonEvents : public lw::Behaviour<ModificationButtonEvents> 
  public:
   lw::Ref<lw::SceneObject> modificationListContent;  // the list items' parent
   lw::Ref<lw::SceneObject> AirSuspension;            // the air-suspension controls
+  lw::Ref<AirSuspensionManager> airSuspension;       // their component, on AirSuspension
   lw::Ref<lw::Button> buyButton, useButton;
   lw::Ref<lw::Text> listTitle;  // the open list's kind name
   PartListLook look;

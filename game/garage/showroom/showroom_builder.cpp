@@ -4,6 +4,8 @@
 #include "engine/physics/collider.h"
 #include "engine/render/components.h"
 #include "engine/ui/widgets.h"
+#include "game/garage/car_properties.h"  // air_suspension.h reads a Ref<CarProperties> inline
+#include "game/garage/air_suspension.h"
 #include "game/garage/showroom/garage_manager.h"
 #include "game/garage/showroom/modification_panel.h"
 #include "game/garage/showroom/performance_bars.h"
@@ -23,14 +25,15 @@ struct StageLook {
   float floorSize = 80;                  // m a side
   float slabThickness = 0.4f;            // m, the floor's collider; its top is the ground
   float tableRadius = 3.3f;              // m, the turntable
-  float tableRimWidth = 0.18f;           // m, the lit ring around it
+  float tableRimWidth = 0.08f;           // m, the bright ring around it
   float tableHeight = 0.03f;             // m the table stands above the floor
   lw::vec4 floor{0.16f, 0.17f, 0.2f, 1};
-  lw::vec4 table{0.3f, 0.32f, 0.36f, 1};
-  lw::vec4 rim{0.95f, 0.7f, 0.2f, 1};
+  lw::vec4 table{0.26f, 0.28f, 0.32f, 1};
+  lw::vec4 rim{0.62f, 0.68f, 0.78f, 1};
   lw::vec4 backdrop{0.09f, 0.1f, 0.14f, 1};
   vec3 lightDirection{-0.35f, -1.0f, 0.45f};  // the way the key light travels: high, from the front left
-  vec3 ambient{0.5f, 0.53f, 0.6f};
+  float lightIntensity = 0.85f;          // the key light, a little under the sun outdoors, so white paint keeps its shape
+  vec3 ambient{0.46f, 0.49f, 0.56f};
   vec3 groundAmbient{0.28f, 0.27f, 0.26f};
   float fieldOfView = 40;  // deg: a longer lens flatters a car
 };
@@ -39,6 +42,7 @@ void buildStage(lw::Scene& s, const StageLook& look) {
   SceneObject& sun = s.createObject("Sun");
   sun.transform().setRotation(lw::lookRotation(glm::normalize(look.lightDirection)));
   lw::Light& light = sun.addComponent<lw::Light>();
+  light.intensity = look.lightIntensity;
   light.settings.ambientColour = look.ambient;
   light.settings.groundAmbient = look.groundAmbient;
   light.settings.sky.enabled = false;  // the studio's backdrop colour
@@ -92,8 +96,8 @@ struct GarageLook {
   vec2 halfButton{258, 84};
   vec2 kindButton{258, 92};
   vec2 arrow{96, 140};
-  vec2 featuresSize{640, 290};
-  float featureRow = 58;
+  vec2 featuresSize{600, 270};
+  float featureRow = 52;
   float barHeight = 14;
   lw::Color card{0.06f, 0.08f, 0.12f, 0.82f};
   lw::Color barBack{1, 1, 1, 0.08f};
@@ -165,7 +169,9 @@ FeatureBar& featureBar(SceneObject& parent, const char* name, const char* key, c
   SceneObject& track = lw::ui::placed(row, "Track", {0.5f, 0}, {look.featuresSize.x - 2 * look.margin, look.barHeight});
   lw::ui::box(track, look.barBack);
   auto fill = [&](const char* fillName, lw::Color colour) -> lw::Image& {
-    lw::Image& image = lw::ui::box(lw::ui::fill(track, fillName), colour);
+    lw::Image& image = lw::ui::fill(track, fillName).addComponent<lw::Image>();  // a plain rect: a square cut
+    image.color = colour;
+    image.raycastTarget = false;
     image.type = lw::ImageType::Filled;
     image.setFillAmount(0);
     return image;
@@ -182,7 +188,7 @@ void buildFeatures(SceneObject& garage, GarageManager& m, const GarageLook& look
   m.carFeaturesPanel = &card;
   auto& features = card.addComponent<CarFeaturesManager>();
   features.maxSpeedBar = &featureBar(card, "TopSpeed", "SPEED", look);
-  features.accelerationBar = &featureBar(card, "Acceleration", "ACCELERATION", look);
+  features.accelerationBar = &featureBar(card, "Acceleration", "ACCELERATION_FIGURE", look);
   features.brakeForceBar = &featureBar(card, "Brakes", "BRAKE", look);
   features.handlingBar = &featureBar(card, "Handling", "HANDLING", look);
 }
@@ -220,17 +226,34 @@ void buildAirControls(SceneObject& list, ModificationButtonEvents& panel, const 
   SceneObject& air = lw::ui::item(list, "AirSuspension", {look.panelWidth, 2 * 64 + 12});
   lw::ui::column(air, 12);
   panel.AirSuspension = &air;
+  auto& control = air.addComponent<AirSuspensionManager>();
+  panel.airSuspension = &control;
+  using Hold = void (AirSuspensionManager::*)(bool);
+  const Hold holds[2][2] = {{&AirSuspensionManager::FrontDecrease, &AirSuspensionManager::FrontIncrease},
+                            {&AirSuspensionManager::RearDecrease, &AirSuspensionManager::RearIncrease}};
+  lw::Ref<AirSuspensionManager> pump(&control);
+  int axleIndex = 0;
   for (const char* axle : {"Front", "Rear"}) {
     SceneObject& row = lw::ui::item(air, axle, {look.panelWidth, 64});
     lw::ui::row(row, 12);
     keyText(lw::ui::item(row, "Label", {look.panelWidth - 2 * 132 - 24, 64}), std::string(axle) == "Front" ? "FRONT" : "REAR",
             TextTransform::UpperCase, lw::TextRole::Body, lw::TextAlignment::Left);
+    int wayIndex = 0;
     for (const char* way : {"Down", "Up"}) {
       SceneObject& hold = lw::ui::item(row, std::string(axle) + way, {132, 64});
       lw::ui::box(hold, lw::theme().secondary.normal, true);
-      lw::ui::text(hold, std::string(way) == "Up" ? "\u25b2" : "\u25bc", lw::TextRole::Heading);
-      hold.addComponent<lw::PointerEvents>();  // press and release are wired to the air suspension
+      lw::ui::text(hold, wayIndex == 1 ? "\u25b2" : "\u25bc", lw::TextRole::Heading);
+      // Held down: the axle moves; let go: it stops (and its height is saved once).
+      auto& events = hold.addComponent<lw::PointerEvents>();
+      const Hold handler = holds[axleIndex][wayIndex++];
+      events.down = [pump, handler](const lw::PointerEvent&) {
+        if (pump) (pump.get()->*handler)(true);
+      };
+      events.up = [pump, handler](const lw::PointerEvent&) {
+        if (pump) (pump.get()->*handler)(false);
+      };
     }
+    ++axleIndex;
   }
   air.setActive(false);
 }
@@ -257,7 +280,7 @@ void buildPartList(SceneObject& garage, GarageManager& m, ModificationButtonEven
 
 void buildBottomRow(SceneObject& garage, GarageManager& m, const GarageLook& look) {
   SceneObject& bottom = lw::ui::placed(garage, "Bottom", {0, 0}, {look.panelWidth, look.halfButton.y}, {look.margin, look.margin});
-  lw::ui::row(bottom, look.panelWidth - 2 * look.halfButton.x);
+  lw::ui::row(bottom, look.panelWidth - 2 * look.halfButton.x).childAlignment = {0, 0.5f};
   m.backButton = &button(bottom, "Back", "BACK", look.halfButton, lw::ButtonKind::Secondary);
   m.shareButton = &button(bottom, "Share", "SHARE", look.halfButton);
   lw::Ref<GarageManager> g(&m);
@@ -277,6 +300,12 @@ GarageParts buildPanels(SceneObject& holder, SceneObject& canvas, const GarageLo
   buildPartList(garage, manager, panel, look);
   buildFeatures(garage, manager, look);
   buildBottomRow(garage, manager, look);
+  // Escape or the pad's B is the back button; arrows, D-pad and the left stick move focus.
+  auto& screen = garage.addComponent<lw::UiScreen>();
+  lw::Ref<GarageManager> g(&manager);
+  screen.back = [g] {
+    if (g) g->back().press();
+  };
   manager.modificationPanel->setActive(false);
   manager.partList->setActive(false);
   garage.setActive(false);

@@ -19,11 +19,11 @@ class Turntable : public lw::Behaviour<Turntable> {
 
 struct OrbitSettings {
   float yaw = 215;                   // deg, around the car, 0 looking along +Z
-  float pitch = 14;                  // deg above the horizon
+  float pitch = 12;                  // deg above the horizon
   float minPitch = 4, maxPitch = 42; // deg: never under the floor, never straight down
-  float distance = 7.2f;             // m from the point looked at
-  float targetHeight = 0.7f;         // m above the turntable
-  float sideShift = 1.5f;            // m: the car sits right of the menu column
+  float distance = 9.0f;             // m from the point looked at
+  float targetHeight = 0.2f;         // m above the turntable: low, so the car stands high in the view
+  float sideShift = 1.9f;            // m: the car sits right of the menu column
   float degreesPerPixel = 0.25f;     // deg per reference pixel of a drag
   float stickDegreesPerSecond = 120; // deg/s at a full stick
   float stickDeadZone = 0.15f;       // share of the stick's travel ignored
