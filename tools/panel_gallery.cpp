@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/platform/share_sheet.h"
 #include "game/gameplay/level_manager.h"
 #include "game/garage/showroom/garage_manager.h"
 #include "game/garage/showroom/modification_panel.h"
@@ -93,6 +94,21 @@ void garagePanels(Gallery& g) {
     g.shot("modification_paint");
     panel->listBack();
   }
+  garage.back().press();
+  // The picture the share button hands on: the car alone, without the menus.
+  garage.SeeCar();
+  g.frames(10);
+  g.shot("see_car");
+  lw::ScriptedShareSheet sheet;
+  lw::ShareService::install(&sheet);
+  garage.Share();
+  g.frames(3);
+  lw::ShareService::uninstall(&sheet);
+  std::error_code ec;
+  if (sheet.shared.empty() ||
+      !std::filesystem::copy_file(sheet.shared.front(), g.folder + "/shared_" + g.language + ".png",
+                                  std::filesystem::copy_options::overwrite_existing, ec))
+    ++g.failures;
   garage.back().press();
   garage.back().press();
 }
