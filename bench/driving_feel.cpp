@@ -55,7 +55,10 @@ void BM_Tier(benchmark::State& state, const CarData& car, const R& part) {
       state.counters["wheel_slip"] = stop.slowestWheelSlip;
       state.counters["brakeForce"] = part.brakeForce;
     } else {
-      state.counters["circle_kmh"] = corneringSpeed(car, fitted);
+      const CircleResult circle = circleRun(car, fitted);
+      state.counters["circle_kmh"] = circle.kmh;
+      state.counters["circle_roll_deg"] = circle.largestRoll;
+      state.counters["circle_slip_deg"] = circle.largestSlip;
       state.counters["roadGrip"] = part.roadGrip;
     }
     state.counters["price"] = part.price;

@@ -167,9 +167,14 @@ inline float steeringToward(const DrivingScene& d, lw::vec3 target, float wheelB
   return std::clamp(steerDeg / (d.car->steerFactor() * CarConfig::MaxSteerAngle), -1.f, 1.f);
 }
 
-/// km/h: the cornering speed on the circle (0 if the car never got up to the start speed on it).
-inline float corneringSpeed(const CarData& car, const DrivingScene::Configure& configure = {},
-                            const CircleSettings& c = {}) {
+struct CircleResult {
+  float kmh = 0;          // the cornering speed (0 if the car never got up to the start speed on it)
+  float largestRoll = 0;  // deg, the body's largest lean on the way
+  float largestSlip = 0;  // deg, the largest body slip: small when it runs wide, large when it spins
+};
+
+inline CircleResult circleRun(const CarData& car, const DrivingScene::Configure& configure = {},
+                              const CircleSettings& c = {}) {
   DrivingScene d(car, 0, 0.05f, GameMode::GamePlay, configure);
   d.play.seconds(0.5);
   const lw::vec3 centre(c.radius, 0, 0);  // the car starts on the circle, heading along it, turning right
@@ -179,7 +184,8 @@ inline float corneringSpeed(const CarData& car, const DrivingScene::Configure& c
     return std::abs(glm::length(r) - c.radius);
   };
   d.wheel().hold(true);
-  float asked = 0, fastest = 0;
+  CircleResult result;
+  float asked = 0;
   double rampStart = -1;
   d.driveUntil([&] {
     const lw::vec3 p = d.carTransform().position();
@@ -191,11 +197,19 @@ inline float corneringSpeed(const CarData& car, const DrivingScene::Configure& c
     if (rampStart < 0 && kmh >= c.startKmh) rampStart = lw::Time::time();
     asked = rampStart < 0 ? c.startKmh + 5 : c.startKmh + c.kmhPerSecond * float(lw::Time::time() - rampStart);
     d.pedals().SetValue(std::clamp((asked - kmh) * c.throttlePerKmh, 0.f, 1.f));
+    result.largestRoll = std::max(result.largestRoll, lw::angleBetween(d.carTransform().up(), lw::kUp));
+    result.largestSlip = std::max(result.largestSlip, bodySlipDegrees(d));
     if (offBy() > c.offCircle) return true;
-    if (rampStart >= 0) fastest = std::max(fastest, kmh);
+    if (rampStart >= 0) result.kmh = std::max(result.kmh, kmh);
     return asked > c.highestKmh;
   }, 120);
-  return fastest;
+  return result;
+}
+
+/// km/h: the cornering speed on the circle.
+inline float corneringSpeed(const CarData& car, const DrivingScene::Configure& configure = {},
+                            const CircleSettings& c = {}) {
+  return circleRun(car, configure, c).kmh;
 }
 
 /// A ramp under the car's left wheels only: up, flat on top, down again.
