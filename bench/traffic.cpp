@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "game/scenes/car_builder.h"
 #include "game/scenes/city_graph.h"
 #include "game/scenes/city_scene.h"
@@ -94,6 +95,7 @@ void runCityFrames(benchmark::State& state, lw::Play& play) {
   state.counters["physics_ms"] = physics / frames;
   state.counters["update_ms"] = update / frames;
   state.counters["cars"] = static_cast<double>(cars.size());
+  state.counters["bodies"] = lw::PhysicsWorld::exists() ? lw::PhysicsWorld::current().bodyCount() : 0;
 }
 
 void BM_CityStreetsTrafficFrame(benchmark::State& state) {

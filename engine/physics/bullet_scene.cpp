@@ -29,6 +29,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   const btCollisionObject* exclude = nullptr;
   bool hitTriggers = false;
   int childIndex = -1;
+  /// The closest hit into `out`; false when there was none.
+  bool result(float length, BulletScene::RawHit& out) const {
+    if (!hasHit()) return false;
+    out.object = m_collisionObject;
+    out.childIndex = childIndex;
+    out.point = toLw(m_hitPointWorld);
+    out.normal = glm::normalize(toLw(m_hitNormalWorld));
+    out.distance = float(m_closestHitFraction) * length;
+    return true;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == exclude) return false;
@@ -59,6 +69,9 @@ Collider* PhysicsBody::colliderAt(int childIndex) const {
 
 BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
   world_.setGravity(toBt(settings.gravity));
+  // Bullet would recompute every static collider's bounds each step; statics that move are
+  // updated by follow() instead, so only moving bodies pay for it.
+  world_.setForceUpdateAllAabbs(false);
 }
 
 BulletScene::~BulletScene() {
@@ -175,6 +188,7 @@ void reportNonFinite(const char* what, const SceneObject* object) {
 }  // namespace
 
 void BulletScene::stepWheels(float dt) {
+  ++wheelStep_;
   // Where each car's wheels stand and which of them are braked or driven: the wheels share
   // the car's weight and work by these (see wheel_model.h, "Load share", "Sharing the car").
   for (WheelCollider* w : wheels_)
@@ -250,13 +264,60 @@ bool BulletScene::rayRaw(vec3 from, vec3 direction, float length, bool hitTrigge
   cb.exclude = exclude;
   cb.hitTriggers = hitTriggers;
   world_.rayTest(a, b, cb);
-  if (!cb.hasHit()) return false;
-  out.object = cb.m_collisionObject;
-  out.childIndex = cb.childIndex;
-  out.point = toLw(cb.m_hitPointWorld);
-  out.normal = glm::normalize(toLw(cb.m_hitNormalWorld));
-  out.distance = float(cb.m_closestHitFraction) * length;
-  return true;
+  return cb.result(length, out);
+}
+
+namespace {
+// A wheel ray hangs below its car's body by at most this much, m (suspension and tyre), and
+// reaches past its sides by less than the other margin.
+constexpr float kWheelReachBelow = 2.5f;
+constexpr float kWheelReachAround = 1.0f;
+
+struct NearbyObjects : btBroadphaseAabbCallback {
+  const btCollisionObject* car = nullptr;
+  std::vector<const btCollisionObject*>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o != car && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) out->push_back(o);
+    return true;
+  }
+};
+
+bool inside(const btVector3& p, const btVector3& mn, const btVector3& mx) {
+  return p.x() >= mn.x() && p.y() >= mn.y() && p.z() >= mn.z() && p.x() <= mx.x() && p.y() <= mx.y() && p.z() <= mx.z();
+}
+}  // namespace
+
+void BulletScene::findNearWheels(PhysicsBody& car) {
+  // From the body's pose now (a car put somewhere by hand has not moved its bounds yet).
+  car.rb->getCollisionShape()->getAabb(car.rb->getWorldTransform(), car.nearMin, car.nearMax);
+  car.nearMin -= btVector3(kWheelReachAround, kWheelReachBelow, kWheelReachAround);
+  car.nearMax += btVector3(kWheelReachAround, kWheelReachAround, kWheelReachAround);
+  car.nearWheels.clear();
+  NearbyObjects found;
+  found.car = car.rb.get();
+  found.out = &car.nearWheels;
+  broadphase_.aabbTest(car.nearMin, car.nearMax, found);
+  car.nearStep = wheelStep_;
+}
+
+bool BulletScene::wheelRay(PhysicsBody& car, vec3 from, vec3 direction, float length, RawHit& out) {
+  if (!car.rb) return false;
+  if (car.nearStep != wheelStep_) findNearWheels(car);
+  const btVector3 a = toBt(from), b = toBt(from + direction * length);
+  if (!inside(a, car.nearMin, car.nearMax) || !inside(b, car.nearMin, car.nearMax))
+    return rayRaw(from, direction, length, false, car.rb.get(), out);  // a ray longer than the query covered
+  RayCallback cb(a, b);
+  const btTransform fromT(btQuaternion::getIdentity(), a), toT(btQuaternion::getIdentity(), b);
+  const btVector3 rayMin(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
+  const btVector3 rayMax(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
+  for (const btCollisionObject* o : car.nearWheels) {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !TestAabbAgainstAabb2(rayMin, rayMax, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                    o->getWorldTransform(), cb);
+  }
+  return cb.result(length, out);
 }
 
 bool BulletScene::raycast(vec3 origin, vec3 direction, float maxDistance, bool hitTriggers, RaycastHit& out) {

@@ -50,6 +50,11 @@ struct PhysicsBody {
   float drag = 0, angularDrag = 0;  // 1/s, dynamic bodies
   vec3 velocityBefore{0}, spinBefore{0};  // just before Bullet's step: the speeds at impact
   btVector3 wheelImpulse{0, 0, 0}, wheelTorqueImpulse{0, 0, 0};  // summed over this step's wheels
+  // What the wheels' rays may hit this step: the objects around the body, from one query of
+  // the broad phase (four wheels would otherwise walk it four times).
+  std::vector<const btCollisionObject*> nearWheels;
+  btVector3 nearMin{0, 0, 0}, nearMax{0, 0, 0};  // the box that query covered
+  long long nearStep = -1;                      // the step it was made in
 
   /// The object's world pose from the Bullet transform (centre of mass removed).
   void objectPose(vec3& position, quat& rotation) const;
@@ -85,6 +90,8 @@ class BulletScene {
   };
   /// Closest hit from `from` along the unit `direction` within `length`, skipping `exclude`.
   bool rayRaw(vec3 from, vec3 direction, float length, bool hitTriggers, const btCollisionObject* exclude, RawHit& out);
+  /// The same for a wheel of `car`: only the objects near the car are tried (no triggers).
+  bool wheelRay(PhysicsBody& car, vec3 from, vec3 direction, float length, RawHit& out);
   bool raycast(vec3 origin, vec3 direction, float maxDistance, bool hitTriggers, RaycastHit& out);
   btDiscreteDynamicsWorld& world() { return world_; }
   const PhysicsSettings& settings() const { return settings_; }
@@ -112,6 +119,8 @@ class BulletScene {
   };
   std::vector<Touch> touching_;  // pairs touching after the previous step, sorted
   bool anyDirty_ = false;
+  long long wheelStep_ = 0;      // counts stepWheels calls: which step a body's nearWheels is for
+  void findNearWheels(PhysicsBody& car);
 };
 
 

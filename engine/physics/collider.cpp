@@ -71,15 +71,21 @@ void BoxCollider::setSize(vec3 size) {
   changed();
 }
 
-std::unique_ptr<btCollisionShape> BoxCollider::createShape(vec3 scale,
-                                                           std::vector<std::shared_ptr<const void>>&) const {
+namespace {
+std::unique_ptr<btBoxShape> boxShape(vec3 size) {
   constexpr float kMinHalfExtent = 1e-3f;  // m, Bullet needs a positive box
-  const vec3 half = glm::max(glm::abs(size_ * scale) * 0.5f, vec3(kMinHalfExtent));
+  const vec3 half = glm::max(glm::abs(size) * 0.5f, vec3(kMinHalfExtent));
   auto box = std::make_unique<btBoxShape>(detail::toBt(half));
   // Bullet's default 4 cm margin would round small boxes; a thin margin keeps them sharp.
   constexpr float kMargin = 0.01f;  // m
   box->setMargin(std::min(kMargin, std::min(half.x, std::min(half.y, half.z))));
   return box;
+}
+}  // namespace
+
+std::unique_ptr<btCollisionShape> BoxCollider::createShape(vec3 scale,
+                                                           std::vector<std::shared_ptr<const void>>&) const {
+  return boxShape(size_ * scale);
 }
 
 float BoxCollider::volume(vec3 scale) const {
@@ -137,6 +143,32 @@ std::unique_ptr<btCollisionShape> MeshCollider::createShape(vec3 scale,
   auto shape = std::make_unique<btBvhTriangleMeshShape>(&data->array, true);
   keepAlive.push_back(data);
   return shape;
+}
+
+void BoxSetCollider::setBoxes(std::vector<Box> boxes) {
+  boxes_ = std::move(boxes);
+  changed();
+}
+
+namespace {
+// Owns the child shapes a compound points to.
+struct CompoundChildren {
+  std::vector<std::unique_ptr<btBoxShape>> boxes;
+};
+}  // namespace
+
+std::unique_ptr<btCollisionShape> BoxSetCollider::createShape(vec3 scale,
+                                                              std::vector<std::shared_ptr<const void>>& keepAlive) const {
+  if (boxes_.empty()) return std::make_unique<btEmptyShape>();  // collides with nothing
+  auto children = std::make_shared<CompoundChildren>();
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(boxes_.size()));
+  for (const Box& b : boxes_) {
+    children->boxes.push_back(boxShape(b.size * scale));
+    compound->addChildShape(btTransform(detail::toBt(b.rotation), detail::toBt(b.centre * scale)),
+                            children->boxes.back().get());
+  }
+  keepAlive.push_back(children);
+  return compound;
 }
 
 }  // namespace lw

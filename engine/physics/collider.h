@@ -80,4 +80,26 @@ class MeshCollider : public Behaviour<MeshCollider, Collider> {
   std::shared_ptr<const Mesh> mesh_ = std::make_shared<const Mesh>();
 };
 
+/// Many static boxes as one collider: one body with one compound shape for a whole cell of
+/// kerbs, walls and posts, so the physics step and the broad phase visit one object where
+/// they would visit hundreds. A ray or contact reports this collider for any of its boxes.
+/// Boxes lie in the collider's local space. Not for moving bodies.
+class BoxSetCollider : public Behaviour<BoxSetCollider, Collider> {
+ public:
+  struct Box {
+    vec3 centre{0};  // m, local
+    vec3 size{1};    // m, local
+    quat rotation{1, 0, 0, 0};
+  };
+  void setBoxes(std::vector<Box> boxes);
+  const std::vector<Box>& boxes() const { return boxes_; }
+  std::unique_ptr<btCollisionShape> createShape(vec3 scale,
+                                                std::vector<std::shared_ptr<const void>>& keepAlive) const override;
+  float volume(vec3) const override { return 0; }
+  bool dynamicCapable() const override { return false; }
+
+ private:
+  std::vector<Box> boxes_;
+};
+
 }  // namespace lw

@@ -50,10 +50,10 @@ class BulletWheelBody final : public WheelBody {
 // The wheel's ray through the physics world, skipping the car itself and triggers.
 class BulletWheelRays final : public WheelRayQuery {
  public:
-  BulletWheelRays(detail::BulletScene& scene, const btCollisionObject* car) : scene_(scene), car_(car) {}
+  BulletWheelRays(detail::BulletScene& scene, detail::PhysicsBody& car) : scene_(scene), car_(car) {}
   bool cast(vec3 origin, vec3 direction, float length, WheelRayHit& hit) override {
     detail::BulletScene::RawHit raw;
-    if (!scene_.rayRaw(origin, direction, length, false, car_, raw)) return false;
+    if (!scene_.wheelRay(car_, origin, direction, length, raw)) return false;
     hit.point = raw.point;
     hit.normal = raw.normal;
     hit.distance = raw.distance;
@@ -71,7 +71,7 @@ class BulletWheelRays final : public WheelRayQuery {
 
  private:
   detail::BulletScene& scene_;
-  const btCollisionObject* car_;
+  detail::PhysicsBody& car_;
   BulletWheelBody ground_;
 };
 
@@ -147,7 +147,7 @@ void WheelCollider::physicsStep(detail::BulletScene& scene, float dt) {
   const WheelMount mount = mountNow();
   BulletWheelBody car;
   car.bind(b);
-  BulletWheelRays rays(scene, b->rb.get());
+  BulletWheelRays rays(scene, *b);
   WheelRayQuery& query = customRays_ ? *customRays_ : static_cast<WheelRayQuery&>(rays);
   model_.step(*this, *this, mount, query, car, dt);
 }

@@ -71,7 +71,7 @@ void building(Build& b, const GroundRect& plot, float height, bool setback, cons
   shadow.size = size;
   shadow.spread = b.look.buildingShadowSpread;
   shadow.strength = b.look.buildingShadowStrength;
-  b.solid("Building", {c.x - size.x * 0.5f, base, c.y - size.y * 0.5f}, {c.x + size.x * 0.5f, base + height, c.y + size.y * 0.5f});
+  b.solid({c.x - size.x * 0.5f, base, c.y - size.y * 0.5f}, {c.x + size.x * 0.5f, base + height, c.y + size.y * 0.5f});
 }
 
 void buildings(Build& b, const GroundRect& area, const BlockStyle& style, std::minstd_rand& random) {
@@ -205,10 +205,24 @@ Build::Build(const CityGraph& g, const CityLook& l, lw::SceneObject& r)
       colliders(r.createChild("Colliders")),
       props(r.createChild("Props")) {}
 
-void Build::solid(const std::string& name, vec3 min, vec3 max) {
-  lw::SceneObject& o = colliders.createChild(name);
-  o.transform().setPosition((min + max) * 0.5f);
-  o.addComponent<lw::BoxCollider>().setSize(max - min);
+void Build::solid(vec3 min, vec3 max) {
+  const vec3 centre = (min + max) * 0.5f;
+  const std::pair<int, int> cell{int(std::floor(centre.x / look.colliderCell)), int(std::floor(centre.z / look.colliderCell))};
+  solids[cell].push_back({centre, max - min});
+}
+
+void Build::emitColliders() {
+  const lw::Transform& space = colliders.transform();
+  const lw::quat toLocal = glm::inverse(space.rotation());
+  for (auto& [cell, boxes] : solids) {
+    for (lw::BoxSetCollider::Box& box : boxes) {
+      box.centre = space.inverseTransformPoint(box.centre);
+      box.rotation = toLocal;
+    }
+    lw::SceneObject& o = colliders.createChild("Cell " + std::to_string(cell.first) + "," + std::to_string(cell.second));
+    o.addComponent<lw::BoxSetCollider>().setBoxes(std::move(boxes));
+  }
+  solids.clear();
 }
 
 void Build::slab(const GroundRect& r, float height, const std::shared_ptr<lw::Material>& top, bool collide,
@@ -224,7 +238,7 @@ void Build::slab(const GroundRect& r, float height, const std::shared_ptr<lw::Ma
   const GroundRect inner = topInset > 0 ? r.inset(topInset) : band;
   if (topInset > 0) shapes::ring(batch.at(surfaces.sidewalk, c), band, inner, height);
   shapes::groundRect(batch.at(top, c), {inner.minX, inner.minZ}, {inner.maxX, inner.maxZ}, height);
-  if (collide) solid("Kerb", {r.minX, 0, r.minZ}, {r.maxX, height, r.maxZ});
+  if (collide) solid({r.minX, 0, r.minZ}, {r.maxX, height, r.maxZ});
 }
 
 lw::SceneObject& prop(lw::SceneObject& parent, const char* name, const std::shared_ptr<lw::Mesh>& mesh,
@@ -244,7 +258,7 @@ void tree(Build& b, vec2 at, std::minstd_rand& random) {
   t.transform().setLocalScale(vec3(s));
   prop(t, "Trunk", b.meshes.trunk, b.surfaces.trunk, {0, 0, 0});
   prop(t, "Crown", b.meshes.crown, b.surfaces.foliage[random() % b.surfaces.foliage.size()], {0, 3.4f, 0}, {1, 1.15f, 1});
-  b.solid("Tree", {at.x - 0.15f, 0, at.y - 0.15f}, {at.x + 0.15f, 2.5f, at.y + 0.15f});
+  b.solid({at.x - 0.15f, 0, at.y - 0.15f}, {at.x + 0.15f, 2.5f, at.y + 0.15f});
 }
 
 void lamp(Build& b, vec2 at, float facing) {
@@ -253,7 +267,7 @@ void lamp(Build& b, vec2 at, float facing) {
   l.transform().setEulerAngles({0, facing, 0});
   prop(l, "Post", b.meshes.lampPost, b.surfaces.pole, {0, 0, 0});
   prop(l, "Light", b.meshes.lampHead, b.surfaces.lampHead, {0, 0, 0}).getComponent<lw::MeshRenderer>()->castShadows = false;
-  b.solid("Lamp", {at.x - 0.12f, 0, at.y - 0.12f}, {at.x + 0.12f, b.look.lampHeight, at.y + 0.12f});
+  b.solid({at.x - 0.12f, 0, at.y - 0.12f}, {at.x + 0.12f, b.look.lampHeight, at.y + 0.12f});
 }
 
 void buildBlocks(Build& b) {

@@ -1,12 +1,14 @@
 #pragma once
 // Inside the city builder: what the road, block and lot builders share while one city is
 // built (the graph, the look, the surfaces, the static batch, the props' shared meshes).
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "game/scenes/city_batch.h"
@@ -37,10 +39,15 @@ struct Build {
   lw::SceneObject& root;
   lw::SceneObject& colliders;
   lw::SceneObject& props;
+  std::map<std::pair<int, int>, std::vector<lw::BoxSetCollider::Box>> solids;  // world boxes by cell
   Build(const CityGraph& g, const CityLook& l, lw::SceneObject& r);
 
-  /// A static box collider from `min` to `max` (world), under the colliders object.
-  void solid(const std::string& name, lw::vec3 min, lw::vec3 max);
+  /// A static box from `min` to `max` (world), gathered with the others of its ground cell
+  /// into one collider under the colliders object (see emitColliders).
+  void solid(lw::vec3 min, lw::vec3 max);
+  /// One box-set collider per ground cell for every solid given so far: the physics then
+  /// visits a few dozen static objects instead of every kerb, wall, tree and lamp post.
+  void emitColliders();
   /// A kerbed slab over a ground rect: kerb stone round the edge and kerb sides; inside, `top`
   /// (with `topInset` > 0: paving up to that far in, `top` beyond it).
   void slab(const GroundRect& rect, float height, const std::shared_ptr<lw::Material>& top, bool collide = true,

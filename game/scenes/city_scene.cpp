@@ -19,6 +19,7 @@ CityLayout buildCity(lw::Scene& scene, const CityGraph& graph, const CityLook& l
   city::buildRoads(build);
   city::buildBlocks(build);
   city::buildLot(build);
+  build.emitColliders();
   layout.meshes = build.batch.emit(*layout.root, "Cell");
   layout.parkPoints = &layout.root->createChild("AIParkPoints");
   return layout;

@@ -46,6 +46,7 @@ struct CityLook {
   float groundSize = 4000;       // m a side of the grass around the city (past the haze)
   float groundDrop = 0.03f;      // m the grass lies below the roads
   float batchCell = 120;         // m a side of the cells static meshes are grouped by
+  float colliderCell = 60;       // m a side of the cells static boxes are gathered into one collider by
   float lampSpacing = 28;        // m between street lamps along a block side
   float lampHeight = 7;          // m
   float treeSpacing = 14;        // m between trees along a sidewalk

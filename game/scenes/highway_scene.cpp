@@ -158,6 +158,7 @@ HighwayLayout buildHighway(lw::Scene& scene, HighwayKind kind, const HighwayLook
     partColliders(road, look);
     city::Build props(noCity, cityLook, road);
     partScenery(props, look, look.partLength * float(i));
+    props.emitColliders();
     layout.parts.push_back(&part);
   }
   return layout;
