@@ -17,8 +17,11 @@ struct EndlessRunReport {
   double distance = 0;          // m the map reads at the end
   double speedTimesTime = 0;    // m: the held speed times the time
   double integrated = 0;        // m: the car's speed along the road summed over the frames
-  float largestWorldZ = 0;      // m: largest |z| of the car, its camera rig, a part's far end or a traffic car
+  float largestWorldZ = 0;      // m: largest |z| of the car, its camera rig or a part's far end
   float bound = 0;              // m: the shift distance plus the stretch's length
+  float largestTrafficZ = 0;    // m: largest |z| of a traffic car (one may run past the road's
+                                // end, or drop behind it, until the traffic's watch puts it back)
+  float trafficBound = 0;       // m: the bound plus one part (what a car covers in the watch's grace)
   int shifts = 0;
   int trafficCars = 0;
   int lostCars = 0;             // traffic cars gone, stopped, off the road or away from the section
@@ -48,6 +51,7 @@ inline EndlessRunReport driveEndlessly(HighwayRun& run, double seconds, const En
 
   EndlessRunReport r;
   r.bound = HighwayMap::resetDistance + map.partLength() * float(map.parts().size());
+  r.trafficBound = r.bound + map.partLength();
   const std::vector<CarAISystem*> traffic = run.traffic();
   r.trafficCars = int(traffic.size());
   std::unordered_map<const CarAISystem*, float> away;
@@ -76,7 +80,7 @@ inline EndlessRunReport driveEndlessly(HighwayRun& run, double seconds, const En
       if (lost[car]) continue;
       const bool gone = !car->sceneObject().activeInHierarchy() || !car->driving();
       const lw::vec3 c = car->transform().position();
-      note(c.z);
+      r.largestTrafficZ = std::max(r.largestTrafficZ, std::abs(c.z));
       // A car left on a part that moved ahead falls, or drops behind the section: the
       // traffic's watch puts it back on the road after its grace. Lost is never coming back.
       const bool offRoad = c.z < first || c.z > last || std::abs(c.x) > settings.roadHalfWidth || c.y < road - settings.fallen;
