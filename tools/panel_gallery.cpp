@@ -1,6 +1,6 @@
 // Draws every panel of the game offscreen into PNGs, in English and in Turkish, for looking
 // at: the loader, the menu, the garage and its modification panel, the level panel, settings,
-// the dialog, the level-completed panel,
+// the dialog, the level-completed panel, the house advertisement's cards,
 // the run's HUD and its pause, failed and rebirth panels.
 #include <CLI/CLI.hpp>
 
@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/platform/advertising.h"
 #include "engine/platform/share_sheet.h"
 #include "game/gameplay/level_manager.h"
 #include "game/garage/showroom/garage_manager.h"
@@ -113,6 +114,16 @@ void garagePanels(Gallery& g) {
   garage.back().press();
 }
 
+void advertCards(Gallery& g) {
+  constexpr int kNextCardFrames = 110;  // past the card's time in the rewarded video
+  bool answered = false;
+  lw::AdvertisingService::current().showRewardedVideo([&answered](bool) { answered = true; });
+  g.shot("advert_tip");
+  g.frames(kNextCardFrames);
+  g.shot("advert_car");
+  for (int i = 0; i < 600 && !answered; ++i) g.frames(1);
+}
+
 void runPanels(Gallery& g) {
   LevelManager::instance->StartLevelMode(LevelType::Drift);
   g.frames(20);
@@ -154,13 +165,16 @@ int main(int argc, char** argv) {
     lw::EngineSettings settings;  // an in-memory store: a fresh game each language
     lw::Engine engine(settings, std::move(platform));
     engine.addSystem(std::make_unique<lw::RenderSystem>(&desktop.renderer()));
-    registerScenes(engine.world());
+    StartOptions start;
+    start.platform = lw::PlatformSettings{};  // the house advertisements, as with a window
+    registerScenes(engine.world(), start);
     engine.world().loadSceneNow(kStartScene);
     LanguageManager::instance()->setDefaultLanguage(language);
     Gallery g{engine, desktop, folder, language};
     if (!g.reach(kMenuScene)) return EXIT_FAILURE;
     garagePanels(g);
     menuPanels(g);
+    advertCards(g);
     runPanels(g);
     failures += g.failures;
   }

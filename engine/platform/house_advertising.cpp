@@ -99,6 +99,7 @@ void HouseAdvertising::build() {
 void HouseAdvertising::showBanner() {
   if (settings.advertisementsOff) return;
   build();
+  refreshCards();
   banner_ = true;
   if (!settings.cards.empty())
     bannerText_->setText(settings.cards.front().title + "  -  " + settings.cards.front().text);
@@ -135,6 +136,7 @@ void HouseAdvertising::showRewardedVideo(RewardCallback done) {
 
 void HouseAdvertising::open(Card card) {
   build();
+  refreshCards();
   card_ = card;
   shownFor_ = 0;
   timeScaleBefore_ = Time::timeScale();
@@ -162,6 +164,12 @@ void HouseAdvertising::finish(bool watched) {
 }
 
 int HouseAdvertising::secondsShown() const { return static_cast<int>(std::ceil(std::max(0.0, left_))); }
+
+void HouseAdvertising::refreshCards() {
+  if (!settings.makeCards) return;
+  std::vector<HouseCard> made = settings.makeCards();
+  if (!made.empty()) settings.cards = std::move(made);
+}
 
 void HouseAdvertising::showCardContent(std::size_t index) {
   if (settings.cards.empty()) return;

@@ -11,6 +11,7 @@
 // (on the frame after the close). Its cards are built at the first advertisement, with the
 // settings as they are then. Put it on a scene object that is kept across scene loads; it
 // installs itself as the game's advertising service while it lives.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct HouseAdvertisingSettings {
   float bannerHeight = 96;         // reference pixels
   int sortOrder = 10000;           // above every canvas of the game
   std::vector<HouseCard> cards{{"LANEWAY", "Drive. Earn. Upgrade."}};
+  /// When set, asked for the cards each time an advertisement shows (so their texts follow
+  /// the game's language); an empty answer keeps the cards there were.
+  std::function<std::vector<HouseCard>()> makeCards;
 };
 
 class HouseAdvertising : public Behaviour<HouseAdvertising>, public Advertising {
@@ -72,6 +76,7 @@ class HouseAdvertising : public Behaviour<HouseAdvertising>, public Advertising 
   void open(Card card);
   void finish(bool watched);
   void showCardContent(std::size_t index);
+  void refreshCards();
   void deliverDue();
 
   Card card_ = Card::None;

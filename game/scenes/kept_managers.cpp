@@ -10,6 +10,7 @@
 #include "game/gameplay/level_manager.h"
 #include "game/localisation/language_manager.h"
 #include "game/screens/dialog_panel.h"
+#include "game/screens/house_cards.h"
 #include "game/screens/loading_manager.h"
 #include "game/screens/settings.h"
 #include "game/scenes/data_problem_panel.h"
@@ -39,6 +40,8 @@ void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   if (options.platform) {
     auto& holder = scene.createObject("PlatformServices").addComponent<PlatformServices>();
     holder.services = std::make_shared<lw::DesktopServices>(*options.platform);
+    // The cards show the game's tips and cars, localised each time one shows.
+    holder.services->advertising()->settings.makeCards = houseCardMaker();
   }
   // Music is made for a window's run only: headless runs hear nothing.
   createSoundManager(scene.createObject("SoundManager"), options.platform.has_value());
