@@ -1,11 +1,12 @@
 // One drawn frame of a city-sized scene offscreen at 1280x720 (Mesa's software renderer).
 // BM_CityFrame: a frame built by hand (a grid of blocks with buildings, trees and lamps, road
 // strips, 60 box cars and a minimap camera), the renderer alone.
-// BM_GameCity: the city as the game draws it: scene objects with mesh renderers, buildings
-// with window panes, the player car and 30 traffic cars with the game's own bodies and contact
-// shadows, a chase camera and the minimap, drawn through Renderer::draw() (gathering,
-// visibility, passes). Both report the median frame time, the CPU time of all threads, the draw
-// calls and triangles of each pass, per quality level, and the process's peak memory.
+// BM_GameCity: the shipped city as the game draws it (the city drive scene: its streets and
+// buildings, the player car and 30 traffic cars on the waypoint network, the chase camera, the
+// driving HUD and the run's minimap), drawn through Renderer::draw() (gathering, visibility,
+// passes, UI); BM_GameCityFrame: the whole game frame, driving and drawing. Each reports the
+// median frame time, the CPU time of all threads, the draw calls and triangles of each pass,
+// per quality level, and the process's peak memory.
 //   SDL_VIDEODRIVER=offscreen ./bench_render
 //   taskset -c 0,1 env LP_NUM_THREADS=2 SDL_VIDEODRIVER=offscreen ./bench_render
 #include <benchmark/benchmark.h>
@@ -29,7 +30,14 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_gather.h"
 #include "engine/render/window.h"
-#include "game/vehicle/car_body.h"
+#include "engine/app/desktop_platform.h"
+#include "engine/app/engine.h"
+#include "engine/app/platform.h"
+#include "engine/ui/widgets.h"
+#include "game/hud/minimap.h"
+#include "game/scenes/city_scene.h"
+#include "game/scenes/scenes.h"
+#include "game/vehicle/car_movement.h"
 
 namespace {
 using namespace lw;
@@ -215,113 +223,58 @@ void BM_CityFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CityFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// --- The city as scene objects, with the game's cars --------------------------------------
+// --- The shipped city, as the game draws it -----------------------------------------------
 
-struct GameCitySettings {
-  static constexpr int kBlocks = 8;         // blocks a side
-  static constexpr float kBlock = 48.f;     // m, block pitch
-  static constexpr float kRoad = 14.f;      // m, road width (two lanes each way)
-  static constexpr int kTraffic = 30;
-  static constexpr float kCarGap = 16.f;    // m between traffic cars in a lane
-};
-
-struct GameCity {
-  using S = GameCitySettings;
-  World world;
-  std::shared_ptr<Mesh> building = Mesh::box(), slab = Mesh::box(), trunk = Mesh::cylinder(0.5f, 1, 6),
-                        crown = Mesh::box(), ground = Mesh::plane(vec2(1), 1);
-  std::vector<std::shared_ptr<Mesh>> roads;
-  uint32_t seed = 777;
-
-  float rand01() {
-    seed = seed * 1664525u + 1013904223u;  // the same city every run
-    return float(seed >> 8) / float(1u << 24);
-  }
-  SceneObject& object(const char* name, vec3 at, vec3 scale, const std::shared_ptr<Mesh>& mesh, vec4 colour) {
-    SceneObject& o = world.createObject(name);
-    o.transform().setPosition(at);
-    o.transform().setLocalScale(scale);
-    o.addComponent<MeshRenderer>(mesh, Material::make(colour));
-    return o;
-  }
-  void block(vec2 origin) {
-    float inner = S::kBlock - S::kRoad;
-    object("Sidewalk", vec3(origin.x, 0.075f, origin.y), vec3(inner, 0.15f, inner), slab, vec4(0.72f, 0.72f, 0.7f, 1))
-        .getComponent<MeshRenderer>()->castShadows = false;
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) {
-        float h = 9 + rand01() * 36;
-        vec3 c{origin.x + (float(i) - 0.5f) * inner * 0.5f, h * 0.5f, origin.y + (float(j) - 0.5f) * inner * 0.5f};
-        SceneObject& b = object("Building", c, vec3(inner * 0.42f, h, inner * 0.42f), building,
-                                vec4(0.6f + rand01() * 0.3f, 0.55f + rand01() * 0.25f, 0.5f + rand01() * 0.2f, 1));
-        SceneObject& foot = b.createChild("Foot");  // the contact shadow lies at the building's base
-        foot.transform().setLocalPosition(vec3(0, -0.5f, 0));
-        auto& contact = foot.addComponent<ContactShadow>();
-        contact.size = vec2(inner * 0.42f);
-        contact.spread = 1.5f;
-        contact.strength = 0.35f;
-      }
-    for (int k = 0; k < 4; ++k) {
-      vec3 p{origin.x + (k & 1 ? 1 : -1) * inner * 0.46f, 0.15f, origin.y + (k & 2 ? 1 : -1) * inner * 0.46f};
-      object("Trunk", p + vec3(0, 1.5f, 0), vec3(0.3f, 3, 0.3f), trunk, vec4(0.45f, 0.3f, 0.2f, 1));
-      object("Crown", p + vec3(0, 4, 0), vec3(2.4f), crown, vec4(0.25f, 0.55f, 0.25f, 1));
+/// The city drive (the shipped city, the player's car at the first level's start, 30 traffic
+/// cars on the waypoint network, the driving HUD) with the run's minimap, played for a few
+/// seconds so that the traffic has pulled away from its start points, then drawn through the
+/// game's own drawing path at 1280x720.
+struct ShippedCity {
+  static constexpr int kSettleFrames = 240;  // 4 s of driving before the frames are timed
+  static constexpr const char* kScene = "BenchCity";
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<Engine> engine;
+  Ref<laneway::Minimap> map;
+  ShippedCity() {
+    renderer = std::make_unique<Renderer>(&benchWindow());
+    renderer->setOutputSize(1280, 720);
+    engine = std::make_unique<Engine>(EngineSettings{}, std::make_unique<HeadlessPlatform>());
+    engine->addSystem(std::make_unique<RenderSystem>(renderer.get()));
+    laneway::registerScenes(engine->world());
+    engine->world().registerScene(kScene, [this](SceneBuilder& b) {
+      laneway::defineCityDrive(b);
+      b.step([this](Scene& s) { map = &laneway::buildMinimap(s, lw::ui::canvas(s, "RunHud", 0)); });
+    });
+    engine->world().loadSceneNow(kScene);
+    for (int i = 0; i < kSettleFrames; ++i) {
+      engine->frame();
+      followPlayer();
     }
   }
-  GameCity() {
-    building->surface = MeshSurface::Windows;
-    float extent = S::kBlocks * S::kBlock;
-    object("Ground", vec3(extent * 0.5f - S::kBlock * 0.5f, 0, extent * 0.5f - S::kBlock * 0.5f), vec3(extent * 2, 1, extent * 2),
-           ground, vec4(0.3f, 0.42f, 0.28f, 1))
-        .getComponent<MeshRenderer>()->castShadows = false;
-    for (int i = 0; i <= S::kBlocks; ++i) {  // roads along both axes between the blocks
-      float c = (float(i) - 0.5f) * S::kBlock;
-      roads.push_back(Mesh::roadStrip({vec3(c, 0.02f, -S::kBlock), vec3(c, 0.02f, extent)}, S::kRoad));
-      roads.push_back(Mesh::roadStrip({vec3(-S::kBlock, 0.02f, c), vec3(extent, 0.02f, c)}, S::kRoad));
-    }
-    for (auto& r : roads)
-      object("Road", vec3(0), vec3(1), r, vec4(0.2f, 0.2f, 0.22f, 1)).getComponent<MeshRenderer>()->castShadows = false;
-    for (int x = 0; x < S::kBlocks; ++x)
-      for (int z = 0; z < S::kBlocks; ++z) block(vec2(float(x) * S::kBlock, float(z) * S::kBlock));
-    // The player on the first avenue and the traffic in its four lanes, ahead and oncoming.
-    float avenue = -S::kBlock * 0.5f;
-    car(0, vec3(avenue + 1.8f, 0, 6), 0);
-    for (int i = 0; i < S::kTraffic; ++i) {
-      int lane = i % 4;
-      float x = avenue + (lane < 2 ? 1.8f + 3.5f * float(lane) : -1.8f - 3.5f * float(lane - 2));
-      car(std::size_t(i + 1), vec3(x, 0, 16 + S::kCarGap * float(i / 4) + 4 * float(lane)), lane < 2 ? 0.f : 180.f);
-    }
-    SceneObject& sun = world.createObject("Sun");
-    sun.transform().setRotation(lookRotation(RenderSettings{}.lightDirection));
-    sun.addComponent<Light>();
-    SceneObject& chase = world.createObject("ChaseCamera");  // behind the player at street level
-    chase.transform().setPosition(vec3(avenue + 1.8f, 2.6f, -0.5f));
-    chase.transform().setRotation(lookRotation(vec3(0, -0.12f, 1)));
-    chase.addComponent<Camera>().farClipPlane = 800;
-    SceneObject& map = world.createObject("MinimapCamera");
-    map.transform().setPosition(vec3(avenue, 150, 20));
-    map.transform().setRotation(lookRotation(vec3(0, -1, 0), kForward));
-    auto& mapCam = map.addComponent<Camera>();
-    mapCam.orthographic = true;
-    mapCam.orthographicSize = 60;
-    mapCam.depth = -1;
-    mapCam.targetTexture = std::make_shared<RenderTexture>(256, 256);
-  }
-  void car(std::size_t variant, vec3 at, float yaw) {
-    SceneObject& o = world.createObject("Car");
-    o.transform().setPosition(at);
-    o.transform().setEulerAngles({0, yaw, 0});
-    laneway::buildTrafficCarBody(o, variant);
+  /// The minimap's marker over the player's car, as the minimap-marker system keeps it.
+  void followPlayer() {
+    laneway::CarMovement* car = laneway::CarMovement::playerCar.get();
+    if (!car || !map || !map->marker) return;
+    const Transform& t = car->sceneObject().transform();
+    SceneObject& marker = *map->marker;
+    marker.transform().setPosition({t.position().x, 0, t.position().z});
+    marker.transform().setEulerAngles({-90, t.eulerAngles().y + 180, 0});
   }
 };
 
+ShippedCity& shippedCity() {
+  static ShippedCity city;
+  return city;
+}
+
+// The drawing alone: gathering, visibility, the shadow, map and screen passes and the HUD.
 void BM_GameCity(benchmark::State& state) {
   if (!benchWindow().ok()) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  static GameCity city;
-  Renderer renderer;
-  renderer.setOutputSize(1280, 720);
+  ShippedCity& city = shippedCity();
+  Renderer& renderer = *city.renderer;
   renderer.setQualityLevel(int(state.range(0)));
   std::vector<double> ms, cpu;
   timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
@@ -331,5 +284,23 @@ void BM_GameCity(benchmark::State& state) {
     renderer.writePng(std::string(dir) + "/game_city_q" + std::to_string(state.range(0)) + ".png");
 }
 BENCHMARK(BM_GameCity)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A whole frame of the game at the default quality: the traffic and the player's car driven
+// (physics, traffic drivers, the cameras) and then drawn.
+void BM_GameCityFrame(benchmark::State& state) {
+  if (!benchWindow().ok()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ShippedCity& city = shippedCity();
+  city.renderer->setQualityLevel(int(state.range(0)));
+  std::vector<double> ms, cpu;
+  timeFrames(state, [&] {
+    city.engine->frame();
+    city.followPlayer();
+  }, ms, cpu);
+  report(state, ms, cpu, city.renderer->stats());
+}
+BENCHMARK(BM_GameCityFrame)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
