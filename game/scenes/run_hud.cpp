@@ -29,10 +29,6 @@ struct RunHudLook {
   lw::vec4 healthColour{0.3f, 0.85f, 0.4f, 1};
   lw::vec4 countdownColour{0.3f, 0.75f, 1, 0.9f};
   lw::vec4 wrongWayColour{1, 0.25f, 0.2f, 1};
-  lw::vec4 markerColour{1, 0.3f, 0.2f, 1};
-  lw::vec3 markerSize{2.4f, 0.1f, 4.2f};  // m: the arrow's body
-  lw::vec3 markerNose{1.2f, 0.1f, 1.2f};  // m: its tip, ahead of the body
-  float markerLift = 3;                   // m over the ground, above the car's roof
 };
 
 lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey, lw::vec4 colour) {
@@ -116,33 +112,6 @@ void buildHandbrakeButton(lw::SceneObject& hudBar, lw::Ref<GamePlayUIController>
   events.up = [controller](const lw::PointerEvent&) {
     if (controller) controller->HandBrake(false);
   };
-}
-
-lw::SceneObject& buildMapMarker(lw::Scene& scene) {
-  const RunHudLook look;
-  lw::SceneObject& marker = scene.createObject("GPSMarker");
-  // The marker system lays the object flat (pitch -90) and turns it to the car's heading + 180;
-  // the shape undoes the pitch, so it lies on the ground and its tip (at local -z) points
-  // where the car heads. Its local z is the world's up once laid flat.
-  lw::SceneObject& shape = marker.createChild("Arrow");
-  shape.transform().setLocalEulerAngles({90, 0, 0});
-  shape.transform().setLocalPosition({0, 0, look.markerLift});
-  auto material = lw::Material::make(look.markerColour, "MapMarker");
-  material->unlit = true;
-  auto place = [&](const char* name, lw::vec3 size, lw::vec3 at) {
-    lw::SceneObject& part = shape.createChild(name);
-    part.transform().setLocalPosition(at);
-    auto& r = part.addComponent<lw::MeshRenderer>(lw::Mesh::box(size), material);
-    r.layer = kMinimapMarkerLayer;
-    r.castShadows = false;
-  };
-  place("Body", look.markerSize, {0, 0, 0});
-  place("Tip", look.markerNose, {0, 0, -(look.markerSize.z + look.markerNose.z) * 0.5f});
-  return marker;
-}
-
-void hideMapMarkerFrom(lw::SceneObject& car) {
-  for (lw::Camera* camera : car.getComponentsInChildren<lw::Camera>(true)) camera->cullingMask &= ~(1u << kMinimapMarkerLayer);
 }
 
 }  // namespace laneway

@@ -1,7 +1,7 @@
 #pragma once
 // The run's own HUD pieces on the driving bar: the three top bars with the countdown ring and
-// the drift combo text, the highway counters and the wrong-way warning, the handbrake button,
-// and the minimap marker that follows the car.
+// the drift combo text, the highway counters and the wrong-way warning and the handbrake button
+// (the minimap is game/hud/minimap.h).
 #include <cstdint>
 
 #include "engine/core/world.h"
@@ -10,7 +10,7 @@
 
 namespace laneway {
 
-/// The layer the minimap marker draws on: the car's own cameras leave it out.
+/// The layer the minimap marker draws on: only the minimap's camera draws it.
 inline constexpr uint32_t kMinimapMarkerLayer = 8;
 /// The scale of the parking place's map-clamp centre, which rides on the car: its clamped
 /// marker then stands this many tenths of the clamp's reach away (the minimap's edge).
@@ -38,9 +38,5 @@ RunTopBars buildTopBars(lw::SceneObject& hudBar);
 RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar);
 /// "Handbrake": held down, the car's handbrake is on.
 void buildHandbrakeButton(lw::SceneObject& hudBar, lw::Ref<GamePlayUIController> controller);
-/// The flat arrow the minimap shows over the car ("GPSMarker", on kMinimapMarkerLayer).
-lw::SceneObject& buildMapMarker(lw::Scene& scene);
-/// Leaves the minimap marker's layer out of every camera below `car`.
-void hideMapMarkerFrom(lw::SceneObject& car);
 
 }  // namespace laneway

@@ -14,6 +14,7 @@
 #include "game/gameplay/run/game_manager.h"
 #include "game/gameplay/run/gps_system.h"
 #include "game/gameplay/run/minimap_bar_manager.h"
+#include "game/hud/minimap.h"
 #include "game/hud/gameplay_ui_controller.h"
 #include "game/scenes/car_builder.h"
 #include "game/scenes/city_scene.h"
@@ -55,6 +56,7 @@ struct RunBuild {
   std::vector<lw::Ref<lw::SceneObject>> parkPoints;
   lw::Ref<lw::SceneObject> checkPoint, finishPoint;
   RunTopBars bars;
+  lw::SceneObject* hudBar = nullptr;  // the driving bar: the minimap hides with it
   RunPanels* panels = nullptr;
   Clock::duration buildTime{};
 };
@@ -112,7 +114,6 @@ void buildPlayerCar(lw::Scene& s, RunBuild& run) {
   const CarData& data = catalogue.cars[*index];
   CarMovement& car = buildCar(s, data, {GameMode::GamePlay, true, "PlayerCar"});
   car.hooks.handbrakeButton = [] { return GamePlayUIController::controller && GamePlayUIController::controller->handbrake; };
-  hideMapMarkerFrom(car.sceneObject());
   run.playerCar = Car{data.price, &car.sceneObject()};
   buildDrivingControls(s, &car);
 }
@@ -213,12 +214,13 @@ void buildHud(lw::Scene& s, RunBuild& run) {
   bindHud(hud, c);
   buildHandbrakeButton(*hud.gamePlayPanel, c);
   run.bars = buildTopBars(*hud.gamePlayPanel);
+  run.hudBar = hud.gamePlayPanel;
   run.panels = &buildRunPanels(s);
   bindResultButtons(*run.panels, c);
   holder.setActive(true);
 }
 
-/// The minimap marker over the player car and the bars' manager.
+/// The minimap with its marker over the player car, and the bars' manager.
 void buildMinimapMarker(lw::Scene& s, RunBuild& run) {
   lw::SceneObject& bars = s.createObject("MinimapBars");
   bars.setActive(false);
@@ -229,7 +231,9 @@ void buildMinimapMarker(lw::Scene& s, RunBuild& run) {
   bars.setActive(true);
   lw::SceneObject& gps = s.createObject("GPSSystem");
   gps.setActive(false);
-  gps.addComponent<GPSSystem>().gpsLocation = &buildMapMarker(s);
+  MinimapLook map;
+  map.markerLayer = kMinimapMarkerLayer;
+  gps.addComponent<GPSSystem>().gpsLocation = buildMinimap(s, *run.hudBar, map).marker;
   gps.setActive(true);
 }
 
