@@ -3,6 +3,7 @@
 #include "engine/render/components.h"
 #include "engine/ui/events.h"
 #include "engine/ui/widgets.h"
+#include "game/gameplay/run/counter_pop.h"
 #include "game/screens/screen_kit.h"
 
 namespace laneway {
@@ -93,6 +94,7 @@ RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar) {
   texts.distance = &counter(hudBar, "DistanceCounter", below);
   texts.closeOvertakes = &counter(hudBar, "OvertakeCounter", below - look.counterSize.y - look.counterGap);
   texts.closeOvertakeCounter = texts.closeOvertakes->sceneObject().parent();
+  texts.closeOvertakeCounter->addComponent<CounterPop>();  // pops at each close overtake
   lw::SceneObject& wrongWay = lw::ui::placed(hudBar, "WrongWay", {0.5f, 0.6f}, look.wrongWaySize);
   texts.wrongWay = &keyText(wrongWay, "WRONG_WAY", TextTransform::UpperCase, lw::TextRole::Title);
   texts.wrongWay->color = look.wrongWayColour;

@@ -1,7 +1,7 @@
 #pragma once
 // The endless highway as a highway run drives it, headless, through the real physics: the
 // shipped road parts, the player's car built by the game's builder with its camera rig, the
-// driving controls, the HUD's highway counters, a traffic pool on the section, and the map
+// driving controls, the run HUD's highway counters, a traffic pool on the section, and the map
 // run the way the highway sequence runs it (Start before the first frame, then Update once a
 // frame after the updates). A lane driver holds a speed and a line across the road, as a
 // steady player would.
@@ -16,12 +16,12 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/widgets.h"
 #include "game/gameplay/run/close_overtakes.h"
-#include "game/gameplay/run/highway_hud.h"
 #include "game/gameplay/run/highway_map.h"
 #include "game/hud/car_camera.h"
 #include "game/hud/gameplay_ui_controller.h"
 #include "game/scenes/car_builder.h"
 #include "game/scenes/highway_scene.h"
+#include "game/scenes/run_hud.h"
 #include "game/traffic/traffic_pool.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
@@ -161,7 +161,11 @@ struct HighwayRun {
     lw::SceneObject& ui = s.createObject("GamePlayUI");
     ui.setActive(false);
     hud = &ui.addComponent<GamePlayUIController>();
-    buildHighwayHud(bar, *hud);
+    const RunHudTexts texts = buildRunHudTexts(bar);
+    hud->distanceText = texts.distance;
+    hud->closeOvertakesText = texts.closeOvertakes;
+    hud->wrongWayText = texts.wrongWay;
+    hud->CloseOvertakeCounterUI = texts.closeOvertakeCounter;
     ui.setActive(true);
   }
 };

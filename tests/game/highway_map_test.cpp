@@ -39,7 +39,7 @@ TEST(HighwayMap, StartPutsTheCarItsCamerasAndTheTrafficOnTheSectionThreePartsInW
   EXPECT_NEAR(map.Distance(), 0, 0.1f);
   EXPECT_GT(run.car->transform().up().y, 0.99f);
   EXPECT_LT(glm::length(run.body().velocity()), 0.1f);
-  EXPECT_EQ(run.play.label("OvertakeCounter/Text"), "CLOSE OVERTAKES: 00");
+  EXPECT_EQ(run.play.label("OvertakeCounter/Value"), "CLOSE OVERTAKES: 00");
 }
 
 TEST(HighwayMap, AFreeRideEarnsForOvertakesAndDistanceRoundedHalfToEvenAndNeverBelowNothing) {
@@ -61,13 +61,13 @@ TEST(HighwayMap, TheOvertakeCounterShowsTwoDigitsAndPopsAgainAtEachCount) {
   EXPECT_FLOAT_EQ(counter->transform().localScale().x, 1.f);
   run.map().setCloseOvertakes(7);
   EXPECT_EQ(run.map().CloseOvertakes(), 7);
-  EXPECT_EQ(run.play.label("OvertakeCounter/Text"), "CLOSE OVERTAKES: 07");
+  EXPECT_EQ(run.play.label("OvertakeCounter/Value"), "CLOSE OVERTAKES: 07");
   run.play.frames(1);
   EXPECT_GT(counter->transform().localScale().x, 1.1f) << "the count pops";
   run.play.seconds(0.5);
   EXPECT_FLOAT_EQ(counter->transform().localScale().x, 1.f);
   run.map().setCloseOvertakes(12);
-  EXPECT_EQ(run.play.label("OvertakeCounter/Text"), "CLOSE OVERTAKES: 12");
+  EXPECT_EQ(run.play.label("OvertakeCounter/Value"), "CLOSE OVERTAKES: 12");
 }
 
 /// The parts' z in driving order, each checked to follow the one before without a gap.

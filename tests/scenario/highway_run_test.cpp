@@ -68,7 +68,7 @@ TEST(HighwayRun, PassingTrafficCloselyAndFastCountsOnceOnTheCounterAgainOnlyAfte
   CarAISystem& other = trafficAhead(run, 15, 80);
   EXPECT_GT(passClosely(run, other, 120, 0.3f), 0);
   EXPECT_EQ(run.map().CloseOvertakes(), 1);
-  EXPECT_EQ(run.play.label("OvertakeCounter/Text"), "CLOSE OVERTAKES: 01");
+  EXPECT_EQ(run.play.label("OvertakeCounter/Value"), "CLOSE OVERTAKES: 01");
   // Meeting the same car again at once (both rays, or the next frame) does not count.
   lw::RaycastHit hit;
   hit.sceneObject = &other.sceneObject();
@@ -95,7 +95,7 @@ TEST(HighwayRun, PassingTrafficOnlyATenthFasterOrWithRoomToSpareCountsNothing) {
     CarAISystem& other = trafficAhead(run, 15, 80);
     EXPECT_EQ(passClosely(run, other, c.kmh, c.gap) > 0, c.touches);
     EXPECT_EQ(run.map().CloseOvertakes(), 0);
-    EXPECT_EQ(run.play.label("OvertakeCounter/Text"), "CLOSE OVERTAKES: 00");
+    EXPECT_EQ(run.play.label("OvertakeCounter/Value"), "CLOSE OVERTAKES: 00");
   }
 }
 
