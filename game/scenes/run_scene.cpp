@@ -11,6 +11,7 @@
 #include "game/garage/catalogue_data.h"
 #include "game/garage/purchase.h"
 #include "game/gameplay/level_manager.h"
+#include "game/gameplay/run/car_damage.h"
 #include "game/gameplay/run/game_manager.h"
 #include "game/gameplay/run/gps_system.h"
 #include "game/gameplay/run/minimap_bar_manager.h"
@@ -114,6 +115,7 @@ void buildPlayerCar(lw::Scene& s, RunBuild& run) {
   const CarData& data = catalogue.cars[*index];
   CarMovement& car = buildCar(s, data, {GameMode::GamePlay, true, "PlayerCar"});
   car.hooks.handbrakeButton = [] { return GamePlayUIController::controller && GamePlayUIController::controller->handbrake; };
+  car.sceneObject().addComponent<CarDamage>();  // collisions, the wreck and the drift feed
   run.playerCar = Car{data.price, &car.sceneObject()};
   buildDrivingControls(s, &car);
 }

@@ -326,3 +326,65 @@ TEST(DriftRun, BankingTheTargetShowsTheFinishAndReachingItCompletesAndPaysOnce) 
 
 }  // namespace
 }  // namespace laneway
+
+// The same wreck on the endless highway of the real gameplay scene, started from the menu.
+#include "tests/scenario/run_fixture.h"
+
+namespace laneway {
+namespace {
+
+struct HighwayWreck : RunPlay {
+  lw::ScriptedAdvertising ads;
+  HighwayWreck() { lw::AdvertisingService::install(&ads); }
+  ~HighwayWreck() override { lw::AdvertisingService::uninstall(&ads); }
+
+  ImageBar& health() { return MinimapBarManager::instance->health; }
+  /// Worn down to a few points, then full throttle into the guard rail on the right.
+  void wreckAgainstTheRail() {
+    car().carHealth = 3;
+    health().SetValue(0.03f * health().maxValue);
+    bool held = false;
+    key(lw::Key::W, true, held);
+    ASSERT_TRUE(play.runUntil([&] { return car().getSpeed() > 45; }, 15));
+    ASSERT_GT(car().carHealth, 0.f);
+    stick(0.4f);
+    ASSERT_TRUE(play.runUntil([&] { return car().carHealth <= 0; }, 8)) << "the car reached the rail";
+    stick(0);
+    key(lw::Key::W, false, held);
+  }
+};
+
+TEST_F(HighwayWreck, APayingFreeRideWreckedEndsCompletedWithItsEarningsPaid) {
+  startRun(LevelType::FreeOneWay, [](Level& l) {
+    l.freeRideEarningMoney = true;
+    l.freeRideTrafficDensity = 0;  // the rail is what it hits
+  });
+  ASSERT_TRUE(health().Activated()) << "a paying free ride shows the health bar";
+  ads.videoReady = false;
+  const int money = PlayerPrefsManager::money();
+  wreckAgainstTheRail();
+  ASSERT_TRUE(play.runUntil([&] { return play.active("CompletedPanel"); }, 3));
+  EXPECT_EQ(play.label("CompletedPanel/Title"), "Highway");
+  play.seconds(3);  // the count-up
+  const int earned = GameManager::instance->levelCompleted.shownAmount();
+  EXPECT_GT(earned, 0) << "it drove some distance";
+  EXPECT_EQ(PlayerPrefsManager::money(), money + earned);
+  EXPECT_FALSE(play.active("FailedPanel"));
+}
+
+TEST_F(HighwayWreck, AContinueOnTheHighwayTurnsTheCarAlongTheRoad) {
+  startRun(LevelType::Highway, [](Level& l) { l.highway.traffic = 0; });
+  wreckAgainstTheRail();
+  ASSERT_TRUE(play.runUntil([&] { return play.active("RebirthPanel"); }, 3));
+  play.seconds(0.5);
+  ASSERT_TRUE(play.press("RebirthPanel/Continue"));
+  ASSERT_TRUE(ads.finishVideo(true));
+  play.frames(2);
+  EXPECT_EQ(lw::Time::timeScale(), 1.f);
+  EXPECT_FLOAT_EQ(car().carHealth, 100.f);
+  const lw::vec3 road = GameManager::instance->highwayMap.partGroup()->transform().forward();
+  EXPECT_GT(glm::dot(car().transform().forward(), road), 0.9999f);
+}
+
+}  // namespace
+}  // namespace laneway
