@@ -1,6 +1,8 @@
 #include "game/scenes/run_hud.h"
 
-#include "engine/render/components.h"
+#include <algorithm>
+#include <memory>
+
 #include "engine/ui/events.h"
 #include "engine/ui/widgets.h"
 #include "game/gameplay/run/counter_pop.h"
@@ -25,6 +27,7 @@ struct RunHudLook {
   lw::vec2 handbrakeSize{370, 110};
   lw::vec2 handbrakeOffset{-60, 330};  // above the pedals
   lw::vec4 barTrack{0, 0, 0, 0.45f};
+  lw::vec4 panel{0.09f, 0.11f, 0.16f, 0.85f};  // the bars' and counters' backing: the street shows faintly
   lw::vec4 timeColour{0.3f, 0.75f, 1, 1};
   lw::vec4 scoreColour{1.0f, 0.74f, 0.16f, 1};
   lw::vec4 healthColour{0.3f, 0.85f, 0.4f, 1};
@@ -48,10 +51,31 @@ lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey
   return fill;
 }
 
+/// A white ring with a soft edge, tinted by the image's colour: the countdown's dial.
+lw::SpriteRef ringSprite() {
+  constexpr int kSize = 128;
+  constexpr float kOuter = 0.5f, kInner = 0.34f;  // of the size
+  auto bitmap = std::make_shared<lw::Bitmap>();
+  bitmap->width = bitmap->height = kSize;
+  bitmap->rgba.resize(kSize * kSize * 4);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float r = glm::length((lw::vec2(x, y) + 0.5f) / float(kSize) - 0.5f);
+      const float edge = std::clamp(std::min(kOuter - r, r - kInner) * kSize, 0.f, 1.f);
+      uint8_t* px = &bitmap->rgba[std::size_t(y * kSize + x) * 4];
+      px[0] = px[1] = px[2] = 255;
+      px[3] = static_cast<uint8_t>(255 * edge);
+    }
+  auto sprite = std::make_shared<lw::Sprite>();
+  sprite->name = "countdown-ring";
+  sprite->image = std::move(bitmap);
+  return sprite;
+}
+
 lw::Text& counter(lw::SceneObject& hudBar, const char* name, float below) {
   const RunHudLook look;
   lw::SceneObject& panel = lw::ui::placed(hudBar, name, {0.5f, 1}, look.counterSize, {0, below});
-  lw::ui::box(panel, lw::theme().scrim);
+  lw::ui::box(panel, look.panel);
   return lw::ui::label(panel, "Value", "", lw::TextRole::Heading);
 }
 
@@ -63,15 +87,20 @@ RunTopBars buildTopBars(lw::SceneObject& hudBar) {
   const lw::vec2 panelSize{look.captionWidth + look.barSize.x + 2 * look.barsPadding,
                            3 * look.rowHeight + 2 * look.barsPadding};
   lw::SceneObject& panel = lw::ui::placed(hudBar, "TopBars", {0.5f, 1}, panelSize, look.barsOffset);
-  lw::ui::box(panel, lw::theme().scrim);
+  lw::ui::box(panel, look.panel);
   lw::ui::column(panel, 0, lw::Padding::all(look.barsPadding));
   bars.time = &bar(panel, "Time", "TIME", look.timeColour);
   bars.score = &bar(panel, "Score", "SCORE", look.scoreColour);
   bars.health = &bar(panel, "Health", "HEALTH", look.healthColour);
 
-  const float ringX = -(panelSize.x + look.countdownSize.x) * 0.5f - look.countdownGap;
+  const float ringX = (panelSize.x + look.countdownSize.x) * 0.5f + look.countdownGap;  // right of the bars: the minimap is left
   lw::SceneObject& ring = lw::ui::placed(hudBar, "Countdown", {0.5f, 1}, look.countdownSize, {ringX, look.barsOffset.y});
-  auto& countdown = ring.addComponent<lw::Image>();
+  auto& dial = lw::ui::fill(ring, "Dial").addComponent<lw::Image>();  // the empty ring under the count
+  dial.sprite = ringSprite();
+  dial.color = look.barTrack;
+  dial.raycastTarget = false;
+  auto& countdown = lw::ui::fill(ring, "Count").addComponent<lw::Image>();
+  countdown.sprite = dial.sprite;
   countdown.type = lw::ImageType::Filled;
   countdown.fillMethod = lw::FillMethod::Radial360;
   countdown.fillOrigin = 2;  // from the top
