@@ -33,6 +33,15 @@ constexpr float kStillSpeed = 0.6f;     // km/h counted as standing
 constexpr float kNodeAhead = 0.3f;      // cos of the widest angle a first lane point may lie off the nose
 constexpr float kTurnLaneLead = 25;     // m before a turn the driver moves to the left lane
 constexpr float kTurnCos = 0.7f;        // a chain whose end heads further off its start than this turns
+constexpr float kWheelBase = 2.5f;      // m, about the garage cars' own
+constexpr float kParkArcStep = 0.5f;    // m between the points of the arc into a bay
+constexpr float kParkLookahead = 3;     // m the steering aims ahead in the lot
+constexpr float kParkStraight = 4;      // m of straight drive before and beyond the arc
+constexpr float kParkCentreMiss = 0.08f;  // m short of the bay's centre it stops at
+constexpr float kDriftPad = 14;         // m from the pad's centre the circles may wander
+constexpr float kHighwayBrakeGap = 12;  // m centre to centre it keeps behind a car it cannot pass
+constexpr float kHighwayBeside = 2.0f;  // m across within which a car is in its lane
+constexpr float kHighwayLookahead = 18; // m
 constexpr float kOffTheWay = 12;        // m beside its way at which the driver plans again
 constexpr float kStartSearch = 25;      // m round the car a way may start from
 constexpr float kStartDetour = 2;       // cost of each metre to the first lane point, against one along the lanes
@@ -60,6 +69,8 @@ bool turns(const Waypoint& w) {
   if (glm::length(a) <= 0 || glm::length(b) <= 0) return false;
   return glm::dot(glm::normalize(a), glm::normalize(b)) < kTurnCos;
 }
+
+vec2 headingDir(float degrees) { return {std::sin(degrees * lw::kDeg2Rad), std::cos(degrees * lw::kDeg2Rad)}; }
 
 float segmentLength(const Route& r, std::size_t i) { return glm::distance(flat(r[i].position), flat(r[i + 1].position)); }
 
@@ -339,7 +350,9 @@ float Autopilot::trafficLimit(const Follow& f) const {
 
 Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {
   Route& r = f.route;
-  const vec2 here = flat(position());
+  // Pure pursuit from the rear axle, the point a car turns about: it then tracks its way
+  // instead of cutting inside it.
+  const vec2 here = flat(position()) - glm::normalize(flat(forward())) * (kWheelBase * 0.5f);
   // Move on along the way: the nearest of the next few segments.
   float best = std::numeric_limits<float>::max();
   std::size_t bestSeg = f.progress;
@@ -353,7 +366,8 @@ Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {
   f.progress = bestSeg;
   // The aim: a point the lookahead further along the way.
   const float v = std::abs(speed()) / kKmh;
-  float reach = std::clamp(v * settings_.lookaheadTime + settings_.minLookahead, settings_.minLookahead, settings_.maxLookahead);
+  const float nearest = f.minLookahead > 0 ? f.minLookahead : settings_.minLookahead;
+  float reach = std::clamp(v * settings_.lookaheadTime + nearest, nearest, settings_.maxLookahead);
   vec2 aim = flat(r.back().position);
   {
     const auto [t, d] = nearestOnSegment(here, flat(r[f.progress].position), flat(r[std::min(f.progress + 1, r.size() - 1)].position));
@@ -375,8 +389,7 @@ Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {
   const vec2 d = aim - here;
   const float ld = std::max(glm::length(d), 0.5f);
   const float sinAlpha = glm::dot(d, rt) / ld;
-  const float wheelBase = 2.5f;
-  const float angle = std::atan(2 * wheelBase * sinAlpha / ld) * lw::kRad2Deg;
+  const float angle = std::atan(2 * kWheelBase * sinAlpha / ld) * lw::kRad2Deg;
   const float factor = std::max(car().steerFactor(), 0.05f);
   Controls c = speedControl(wantedSpeed);
   c.steer = angle / (CarConfig::MaxSteerAngle * factor);
@@ -450,6 +463,138 @@ bool Autopilot::follow(const Route& route, double maxSeconds, float endReach) {
     frame(c);
   }
   return false;
+}
+
+bool Autopilot::park(const Bay& bay, const std::function<bool()>& done, double maxSeconds) {
+  const double until = seconds_ + maxSeconds;
+  const vec3 street = bay.street;
+  if (!driveTo([street] { return std::optional<vec3>(street); },
+               [&] { return glm::distance(flat(position()), flat(street)) < 4; }, maxSeconds))
+    return false;
+  // The way in, in the bay's own frame: d into the bay, u along the aisle from the driveway.
+  const vec2 c = flat(bay.centre), d = headingDir(bay.heading), e = flat(bay.driveway);
+  vec2 u = (c - e) - d * glm::dot(c - e, d);
+  u = glm::normalize(u);
+  const float aisleCentre = bay.length * 0.5f + bay.aisleWidth * 0.5f;
+  const auto aisle = [&](float along, float off) { return c - d * (aisleCentre + off) + u * along; };
+  const float r = settings_.parkTurnRadius, line = aisleCentre + settings_.parkAisleOffset;
+  const vec2 p1 = c - d * (line - r), p0 = p1 - u * r - d * r, o = p0 + d * r;
+  const float entry = glm::dot(e - c, u), turnIn = glm::dot(p0 - c, u);
+  const float slow = settings_.parkSpeed;
+  Follow f;
+  f.minLookahead = kParkLookahead;
+  f.route = {{flat3(position()), slow * 2}, {flat3(street), slow * 2}};
+  for (float along : {entry - kParkStraight, entry, entry + kParkStraight})
+    f.route.push_back({vec3(aisle(along, 0).x, 0, aisle(along, 0).y), slow});
+  const vec2 before = aisle(turnIn - kParkStraight, settings_.parkAisleOffset);
+  f.route.push_back({vec3(before.x, 0, before.y), slow});
+  const int steps = std::max(2, int(0.5f * lw::kPi * r / kParkArcStep));
+  for (int i = 0; i <= steps; ++i) {
+    const float a = 0.5f * lw::kPi * float(i) / float(steps);
+    const vec2 p = o - d * (r * std::cos(a)) + u * (r * std::sin(a));
+    f.route.push_back({vec3(p.x, 0, p.y), slow});
+  }
+  f.route.push_back({flat3(bay.centre), slow});
+  const vec2 beyond = c + d * kParkStraight;
+  f.route.push_back({vec3(beyond.x, 0, beyond.y), slow});
+  // Round into the bay, slowing onto its centre.
+  while (seconds_ < until) {
+    const float left = -glm::dot(flat(position()) - c, d);
+    const bool inBay = f.progress + 3 >= f.route.size();
+    if (inBay && left < kParkCentreMiss) break;
+    float wanted = std::min(allowedSpeed(f), slow);
+    if (inBay) wanted = std::min(wanted, std::sqrt(2 * settings_.parkBraking * std::max(0.f, left)) * kKmh + 1);
+    Controls c2 = steerAlong(f, wanted);
+    unstick(c2);
+    frame(c2);
+  }
+  stop();
+  while (seconds_ < until) {
+    if (done()) return true;
+    frame(speedControl(0));
+  }
+  return done();
+}
+
+bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, double maxSeconds) {
+  const double until = seconds_ + maxSeconds;
+  const vec2 pad = flat(centre);
+  while (seconds_ < until) {
+    if (done()) return true;
+    Controls c;
+    const vec2 toPad = pad - flat(position());
+    const vec2 fw = glm::normalize(flat(forward()));
+    const vec2 rt{fw.y, -fw.x};
+    if (glm::length(toPad) > kDriftPad) {
+      // Wandered off: back towards the pad's middle at circle speed.
+      c = speedControl(settings_.driftSpeed);
+      c.steer = glm::dot(glm::normalize(toPad), rt) > 0 ? 1.f : -1.f;
+      if (glm::dot(toPad, fw) > 0) c.steer *= std::min(1.f, std::abs(glm::dot(glm::normalize(toPad), rt)) * 2);
+    } else {
+      // Full lock to the left with the throttle held: at the circle's top speed the handbrake
+      // swings the tail out, and is let go once the slide has cost a little speed.
+      c.throttle = 1;
+      c.steer = -1;
+      if (speed() > settings_.driftSpeed) hand_ = true;
+      if (speed() < settings_.driftSpeed - settings_.driftSpeedLoss) hand_ = false;
+      c.handbrake = hand_;
+    }
+    frame(c);
+  }
+  return done();
+}
+
+bool Autopilot::highway(const std::vector<float>& lanes, const std::function<bool()>& done, double maxSeconds) {
+  const double until = seconds_ + maxSeconds;
+  const float leftmost = *std::min_element(lanes.begin(), lanes.end()), rightmost = *std::max_element(lanes.begin(), lanes.end());
+  float lane = lanes.front();
+  while (seconds_ < until) {
+    if (done()) return true;
+    const vec3 me = position();
+    const float mine = speed();
+    // The traffic near: the nearest car ahead it is catching up, and whatever is beside where
+    // it would pass.
+    struct Near { vec3 at; float speed; };
+    std::vector<Near> near;
+    for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+      if (!other->activeInHierarchy()) continue;
+      const vec3 p = other->transform().position();
+      if (std::abs(p.z - me.z) > settings_.passAhead + 20) continue;
+      auto* body = other->getComponent<lw::RigidBody>();
+      near.push_back({p, body ? body->velocity().z * kKmh : 0.f});
+    }
+    const auto clear = [&](float x, const Near* except) {
+      for (const Near& n : near)
+        if (&n != except && std::abs(n.at.x - x) < kHighwayBeside + 0.4f && n.at.z - me.z > -10 && n.at.z - me.z < 35) return false;
+      return x > leftmost - 0.6f && x < rightmost + 0.6f;
+    };
+    const Near* target = nullptr;
+    for (const Near& n : near)
+      if (n.at.z > me.z + 1 && n.at.z - me.z < settings_.passAhead && std::abs(n.at.x - me.x) < 6 && n.speed < mine &&
+          (!target || n.at.z < target->at.z))
+        target = &n;
+    float wantX = lane;
+    if (target) {
+      // Line up beside it, on whichever side is open, closest to where the car is.
+      const float a = target->at.x - settings_.passGap, b = target->at.x + settings_.passGap;
+      const bool aOpen = clear(a, target), bOpen = clear(b, target);
+      if (aOpen && (!bOpen || std::abs(a - me.x) <= std::abs(b - me.x))) wantX = a;
+      else if (bOpen) wantX = b;
+    } else {
+      lane = *std::min_element(lanes.begin(), lanes.end(), [&](float p, float q) { return std::abs(p - me.x) < std::abs(q - me.x); });
+      wantX = lane;
+    }
+    // Held back by a car straight ahead in its own path.
+    float wanted = settings_.highwaySpeed;
+    for (const Near& n : near)
+      if (std::abs(n.at.x - me.x) < kHighwayBeside && n.at.z > me.z && n.at.z - me.z < 60)
+        wanted = std::min(wanted, n.speed + std::sqrt(2 * settings_.braking * std::max(0.f, n.at.z - me.z - kHighwayBrakeGap)) * kKmh);
+    Follow f;
+    f.route = {{me, wanted}, {vec3(wantX, 0, me.z + kHighwayLookahead), wanted}, {vec3(wantX, 0, me.z + 200), wanted}};
+    Controls c = steerAlong(f, wanted);
+    frame(c);
+  }
+  return done();
 }
 
 void Autopilot::stop(double maxSeconds) {

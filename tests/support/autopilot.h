@@ -53,6 +53,16 @@ struct RoutePoint {
 };
 using Route = std::vector<RoutePoint>;
 
+/// A parking bay and the way into it.
+struct Bay {
+  lw::vec3 centre{0};
+  float heading = 0;       // deg, the way a car parked nose-in faces
+  float length = 5.5f;     // m
+  float aisleWidth = 7;    // m of open lot in front of the bay's mouth
+  lw::vec3 driveway{0};    // where the aisle meets the lot's edge (the driveway's inner end)
+  lw::vec3 street{0};      // a point on the street before the driveway, in the lane that turns in
+};
+
 struct DriverSettings {
   float speedFactor = 1.15f;      // share of the road's speed limit the driver holds
   float cornerGrip = 4.5f;        // m/s^2 of sideways acceleration it takes a bend at
@@ -64,6 +74,15 @@ struct DriverSettings {
   float trafficWidth = 2.4f;      // m either side of its way a car counts as in the way
   float stuckSeconds = 2.5f;      // s of going nowhere with the throttle held before it backs off
   float backOffSeconds = 1.6f;    // s it reverses then
+  float parkSpeed = 7;            // km/h into a bay
+  float parkTurnRadius = 4.8f;    // m of the rear axle's arc from the aisle into the bay
+  float parkAisleOffset = 2.2f;   // m from the aisle's centre away from the bay before turning in
+  float parkBraking = 1.5f;       // m/s^2 it slows down at onto the bay's centre
+  float driftSpeed = 28;          // km/h at which it pulls the handbrake in a full-lock circle
+  float driftSpeedLoss = 2;       // km/h the slide may cost before it lets go
+  float highwaySpeed = 250;       // km/h asked for on the highway (the car's top speed caps it)
+  float passGap = 2.2f;           // m centre to centre beside a car it passes
+  float passAhead = 70;           // m ahead it starts to line up beside a car
 };
 
 /// The city's lanes as a graph: ways from a pose to a place along the chains traffic drives.
@@ -101,6 +120,15 @@ class Autopilot {
                double maxSeconds);
   /// Drives one planned way to its end, then stops; false when `maxSeconds` passed first.
   bool follow(const Route& route, double maxSeconds, float endReach = 2.5f);
+  /// Parks nose-in into `bay`: from the street through the lot's driveway, along the aisle in
+  /// front of the bay, round into it and to a standstill on its centre; then stands there
+  /// until `done` holds.
+  bool park(const struct Bay& bay, const std::function<bool()>& done, double maxSeconds);
+  /// Slides in handbrake circles round `centre` (an open pad) until `done` holds.
+  bool driftCircles(lw::vec3 centre, const std::function<bool()>& done, double maxSeconds);
+  /// Drives up the highway (+z) flat out in the lanes at `laneCentres` (x), moving beside the
+  /// traffic it catches up so that it passes them closely, until `done` holds.
+  bool highway(const std::vector<float>& laneCentres, const std::function<bool()>& done, double maxSeconds);
   /// Stands on the brake until the car is still (and a little longer).
   void stop(double maxSeconds = 6);
 
@@ -113,6 +141,7 @@ class Autopilot {
   struct Follow {
     Route route;
     std::size_t progress = 0;  // index of the segment the car is on
+    float minLookahead = 0;    // m; 0: the settings' (tight manoeuvres aim closer)
   };
   Controls steerAlong(Follow& f, float wantedSpeed) const;
   float allowedSpeed(const Follow& f) const;
@@ -130,6 +159,7 @@ class Autopilot {
   double stuckFor_ = 0, backingFor_ = 0;
   float backSteer_ = 0;
   float lastSpeed_ = 0;
+  bool hand_ = false;
   std::vector<std::string> bumps_;
 };
 
