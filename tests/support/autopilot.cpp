@@ -38,6 +38,10 @@ constexpr float kParkArcStep = 0.5f;    // m between the points of the arc into 
 constexpr float kParkLookahead = 3;     // m the steering aims ahead in the lot
 constexpr float kParkStraight = 4;      // m of straight drive before and beyond the arc
 constexpr float kParkCentreMiss = 0.08f;  // m short of the bay's centre it stops at
+constexpr int kParkRetries = 3;         // times it backs out and drives in again
+constexpr float kParkBackOut = 4.5f;    // m short of the bay's centre it backs out to
+constexpr float kParkBesideMiss = 0.35f; // m beside the bay's centre line it accepts
+constexpr float kParkSkewDegrees = 8;   // deg off the bay's line it accepts
 constexpr float kDriftPad = 14;         // m from the pad's centre the circles may wander
 constexpr float kHighwayBrakeGap = 12;  // m centre to centre it keeps behind a car it cannot pass
 constexpr float kHighwayBeside = 2.0f;  // m across within which a car is in its lane
@@ -478,7 +482,8 @@ bool Autopilot::park(const Bay& bay, const std::function<bool()>& done, double m
   const float aisleCentre = bay.length * 0.5f + bay.aisleWidth * 0.5f;
   const auto aisle = [&](float along, float off) { return c - d * (aisleCentre + off) + u * along; };
   const float r = settings_.parkTurnRadius, line = aisleCentre + settings_.parkAisleOffset;
-  const vec2 p1 = c - d * (line - r), p0 = p1 - u * r - d * r, o = p0 + d * r;
+  // The arc is laid a little sooner: the car runs wide of it.
+  const vec2 p1 = c - d * (line - r) + u * settings_.parkArcShift, p0 = p1 - u * r - d * r, o = p0 + d * r;
   const float entry = glm::dot(e - c, u), turnIn = glm::dot(p0 - c, u);
   const float slow = settings_.parkSpeed;
   Follow f;
@@ -509,11 +514,38 @@ bool Autopilot::park(const Bay& bay, const std::function<bool()>& done, double m
     frame(c2);
   }
   stop();
+  // Not square in the bay: back out along it and drive in again, as a player corrects.
+  for (int attempt = 0; attempt < kParkRetries && seconds_ < until && !done() && !squareIn(c, d); ++attempt) {
+    const vec2 back = c - d * kParkBackOut;
+    while (seconds_ < until && glm::dot(flat(position()) - back, d) > 0) {
+      Controls r;
+      r.brake = 1;  // at a standstill the brake pedal drives backwards
+      if (speed() < -settings_.parkSpeed * 0.6f) r.brake = 0;
+      frame(r);
+    }
+    stop();
+    Follow again;
+    again.minLookahead = kParkLookahead;
+    again.route = {{flat3(position()), slow}, {vec3(back.x, 0, back.y), slow}, {flat3(bay.centre), slow},
+                   {vec3(beyond.x, 0, beyond.y), slow}};
+    while (seconds_ < until && -glm::dot(flat(position()) - c, d) > kParkCentreMiss) {
+      const float left = -glm::dot(flat(position()) - c, d);
+      Controls f2 = steerAlong(again, std::min(slow, std::sqrt(2 * settings_.parkBraking * std::max(0.f, left)) * kKmh + 1));
+      frame(f2);
+    }
+    stop();
+  }
   while (seconds_ < until) {
     if (done()) return true;
     frame(speedControl(0));
   }
   return done();
+}
+
+bool Autopilot::squareIn(vec2 centre, vec2 along) const {
+  const vec2 p = flat(position()), fw = glm::normalize(flat(forward()));
+  const float beside = std::abs(glm::dot(p - centre, vec2(along.y, -along.x)));
+  return beside < kParkBesideMiss && glm::dot(fw, along) > std::cos(kParkSkewDegrees * lw::kDeg2Rad);
 }
 
 bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, double maxSeconds) {

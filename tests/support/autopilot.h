@@ -76,6 +76,7 @@ struct DriverSettings {
   float backOffSeconds = 1.6f;    // s it reverses then
   float parkSpeed = 7;            // km/h into a bay
   float parkTurnRadius = 4.8f;    // m of the rear axle's arc from the aisle into the bay
+  float parkArcShift = -0.6f;     // m along the aisle the arc is moved (negative: sooner): the car runs wide of it
   float parkAisleOffset = 2.2f;   // m from the aisle's centre away from the bay before turning in
   float parkBraking = 1.5f;       // m/s^2 it slows down at onto the bay's centre
   float driftSpeed = 28;          // km/h at which it pulls the handbrake in a full-lock circle
@@ -150,6 +151,7 @@ class Autopilot {
   void frame(Controls c);
   bool unstick(Controls& c);
   bool offTheWay(const Follow& f) const;
+  bool squareIn(lw::vec2 centre, lw::vec2 along) const;
 
   lw::Play& play_;
   std::optional<RoadMap> map_;
