@@ -285,6 +285,26 @@ void BM_GameCity(benchmark::State& state) {
 }
 BENCHMARK(BM_GameCity)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Edge smoothing at Medium: Medium's settings with 2 or 4 samples a pixel (High has 4), to
+// weigh against Medium's own frame in the same run.
+void BM_GameCitySmoothedMedium(benchmark::State& state) {
+  if (!benchWindow().ok()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ShippedCity& city = shippedCity();
+  Renderer& renderer = *city.renderer;
+  renderer.setQualityLevel(QualityLevel::kMedium);
+  QualitySettings smoothed = renderer.quality();
+  smoothed.msaaSamples = int(state.range(0));
+  renderer.setQualitySettings(smoothed);
+  std::vector<double> ms, cpu;
+  timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
+  report(state, ms, cpu, renderer.stats());
+  state.SetLabel("Medium, " + std::to_string(state.range(0)) + " samples");
+}
+BENCHMARK(BM_GameCitySmoothedMedium)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // A whole frame of the game at the default quality: the traffic and the player's car driven
 // (physics, traffic drivers, the cameras) and then drawn.
 void BM_GameCityFrame(benchmark::State& state) {

@@ -97,6 +97,7 @@ void Renderer::setQualityLevel(int level) {
   impl_->level = QualityLevel::current();
   impl_->quality = QualitySettings::forLevel(impl_->level);
 }
+void Renderer::setQualitySettings(const QualitySettings& settings) { impl_->quality = settings; }
 int Renderer::qualityLevel() const { return impl_->level; }
 const QualitySettings& Renderer::quality() const { return impl_->quality; }
 ShadowSettings& Renderer::shadowSettings() { return impl_->shadow; }

@@ -52,6 +52,9 @@ class Renderer {
   void setQualityLevel(int level);
   int qualityLevel() const;
   const QualitySettings& quality() const;
+  /// Draws with these settings in place of the level's until the level is set again (for
+  /// benchmarks that weigh one change, such as edge smoothing at Medium).
+  void setQualitySettings(const QualitySettings& settings);
   ShadowSettings& shadowSettings();
 
   /// The app's drawing phase: gathers the loaded scenes' cameras, renderers, lines and light,
