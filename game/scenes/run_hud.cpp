@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/ui/events.h"
+#include "engine/ui/theme.h"
 #include "engine/ui/widgets.h"
 #include "game/gameplay/run/counter_pop.h"
 #include "game/screens/screen_kit.h"
@@ -13,8 +14,10 @@ namespace {
 
 struct RunHudLook {
   lw::vec2 barsOffset{0, -28};      // reference pixels below the top edge
-  lw::vec2 barSize{420, 22};
+  lw::vec2 barSize{420, 30};
   float captionWidth = 150;
+  float captionGap = 8;             // between a caption and its bar
+  float captionLift = 9;            // the small text's letters sit low in its line: lifted onto the box
   float rowHeight = 40;
   float barsPadding = 16;
   lw::vec2 countdownSize{130, 130};
@@ -27,6 +30,7 @@ struct RunHudLook {
   lw::vec2 handbrakeSize{370, 110};
   lw::vec2 handbrakeOffset{-60, 330};  // above the pedals
   lw::vec4 barTrack{0, 0, 0, 0.45f};
+  lw::vec4 barFrame{1, 1, 1, 0.7f};
   lw::vec4 panel{0.09f, 0.11f, 0.16f, 0.85f};  // the bars' and counters' backing: the street shows faintly
   lw::vec4 timeColour{0.3f, 0.75f, 1, 1};
   lw::vec4 scoreColour{1.0f, 0.74f, 0.16f, 1};
@@ -35,19 +39,30 @@ struct RunHudLook {
   lw::vec4 wrongWayColour{1, 0.25f, 0.2f, 1};
 };
 
+/// One top bar: the filled image itself carries its caption (left of it) and its frame, so
+/// that switching the bar off hides all of it.
 lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey, lw::vec4 colour) {
   const RunHudLook look;
   lw::SceneObject& row = lw::ui::item(column, name, {look.captionWidth + look.barSize.x, look.rowHeight});
-  lw::SceneObject& caption = lw::ui::placed(row, "Caption", {0, 0.5f}, {look.captionWidth, look.rowHeight});
-  keyText(caption, captionKey, TextTransform::UpperCase, lw::TextRole::Small, lw::TextAlignment::Left);
-  lw::SceneObject& track = lw::ui::placed(row, "Track", {1, 0.5f}, look.barSize);
-  lw::ui::box(track, look.barTrack);
-  auto& fill = lw::ui::fill(track, "Fill").addComponent<lw::Image>();
+  lw::SceneObject& track = lw::ui::placed(row, "Bar", {1, 0.5f}, look.barSize);
+  auto& fill = track.addComponent<lw::Image>();
   fill.type = lw::ImageType::Filled;
   fill.fillMethod = lw::FillMethod::Horizontal;
   fill.color = colour;
   fill.raycastTarget = false;
   fill.setFillAmount(1);
+  auto& frame = lw::ui::fill(track, "Frame").addComponent<lw::Image>();
+  frame.sprite = lw::roundedOutlineSprite();
+  frame.type = lw::ImageType::Sliced;
+  frame.color = look.barFrame;
+  frame.raycastTarget = false;
+  lw::SceneObject& caption = lw::ui::placed(track, "Caption", {0, 0.5f}, {look.captionWidth - look.captionGap, look.barSize.y},
+                                            {-look.captionWidth, 0});  // as tall as the bar: nothing of it hangs out
+  lw::ui::box(caption, look.panel);
+  // The text's line is taller than the bar; its letters are lifted to the box's middle.
+  lw::SceneObject& text = lw::ui::placed(caption, "Text", {0.5f, 0.5f}, {look.captionWidth, look.rowHeight},
+                                         {0, look.captionLift});
+  keyText(text, captionKey, TextTransform::UpperCase, lw::TextRole::Small, lw::TextAlignment::Center);
   return fill;
 }
 
@@ -87,7 +102,6 @@ RunTopBars buildTopBars(lw::SceneObject& hudBar) {
   const lw::vec2 panelSize{look.captionWidth + look.barSize.x + 2 * look.barsPadding,
                            3 * look.rowHeight + 2 * look.barsPadding};
   lw::SceneObject& panel = lw::ui::placed(hudBar, "TopBars", {0.5f, 1}, panelSize, look.barsOffset);
-  lw::ui::box(panel, look.panel);
   lw::ui::column(panel, 0, lw::Padding::all(look.barsPadding));
   bars.time = &bar(panel, "Time", "TIME", look.timeColour);
   bars.score = &bar(panel, "Score", "SCORE", look.scoreColour);

@@ -53,10 +53,13 @@ struct RunPlay : ::testing::Test {
     return play.runUntil([&] { return scene() == name && !loading(); }, maxSeconds);
   }
   Level& level() { return *LevelManager::instance->activeLevel; }
-  /// Starts the game to the menu; `prepare` may change the first level before the run starts.
+  /// Starts the game to the menu (once; later runs start from wherever the game is); `prepare`
+  /// may change the first level before the run starts.
   void startRun(LevelType mode, const std::function<void(Level&)>& prepare = {}) {
-    play.boot(kStartScene);
-    ASSERT_TRUE(reach(kMenuScene));
+    if (!LevelManager::instance) {
+      play.boot(kStartScene);
+      ASSERT_TRUE(reach(kMenuScene));
+    }
     if (prepare) prepare(level());
     LevelManager::instance->StartLevelMode(mode);
     ASSERT_TRUE(reach(kRunScene));
