@@ -98,7 +98,7 @@ void garagePanels(Gallery& g) {
   garage.back().press();
   // The picture the share button hands on: the car alone, without the menus.
   garage.SeeCar();
-  g.frames(10);
+  g.frames(60);  // the view slides the car to its middle
   g.shot("see_car");
   lw::ScriptedShareSheet sheet;
   lw::ShareService::install(&sheet);

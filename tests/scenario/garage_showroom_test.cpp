@@ -204,6 +204,21 @@ TEST_F(Garage, APurchaseTheStoreCannotSaveIsToldAndCostsNothing) {
   EXPECT_EQ(PlayerPrefsManager::money(), 2000);
   EXPECT_FALSE(garage().activeCar()->purchased());
   EXPECT_TRUE(play->active("CarChange/BuyCar")) << "the player can try again";
+
+  // Wearing a part is a store write too: one that does not land is told as well.
+  ASSERT_TRUE(play->press("CarChange/PreviousCar"));
+  openList("Spoiler");
+  ASSERT_TRUE(play->press("PartList/Item2"));
+  ASSERT_TRUE(play->press("PartList/BuyPart"));
+  ASSERT_TRUE(play->press("PartList/Item1"));
+  ASSERT_TRUE(play->active("PartList/UsePart"));
+  {
+    lw::test::WriteLockHolder otherProgram(play->store().path());
+    ASSERT_TRUE(play->press("PartList/UsePart"));
+  }
+  EXPECT_TRUE(play->active("Dialog/Yes"));
+  EXPECT_EQ(play->label("Dialog/Description"), "The game could not save, so nothing has changed. Check the free space on the disk and try again.");
+  EXPECT_TRUE(car(0).parts.spoilerList.at(1).used(car(0).carId)) << "the bought spoiler is still the saved one";
 }
 
 /// A screen that remembers whether the menus were drawn when it was captured.

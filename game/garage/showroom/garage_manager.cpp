@@ -12,6 +12,7 @@
 #include "game/garage/car_properties.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/garage/showroom/performance_bars.h"
+#include "game/garage/showroom/showroom_view.h"
 #include "game/hud/car_camera.h"
 #include "game/screens/dialog_panel.h"
 #include "game/screens/menu_ui.h"
@@ -240,7 +241,12 @@ void GarageManager::showGarageView() {
   setShown(carFeaturesPanel, true);
   setShown(carChangePanel, true);
   setTransparency(kMenuTransparency);
+  centreCar(false);
   setBack(&GarageManager::BackButtonBaseEvent);
+}
+
+void GarageManager::centreCar(bool centred) {
+  if (auto* view = lw::World::current().findComponent<ShowroomCamera>()) view->centreCar(centred);
 }
 
 void GarageManager::SeeCar() {
@@ -248,6 +254,7 @@ void GarageManager::SeeCar() {
   setShown(carChangePanel, false);
   setShown(shareButton, true);
   setTransparency(kSeeCarTransparency);
+  centreCar(true);
   setBack(&GarageManager::showGarageView);
 }
 

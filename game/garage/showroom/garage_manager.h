@@ -97,6 +97,7 @@ class GarageManager : public lw::Behaviour<GarageManager> {
   void showCar(std::size_t index);
   void setCarState(const Car& car);
   void setBack(void (GarageManager::*handler)());
+  void centreCar(bool centred);
   void setTransparency(float alpha);
   lw::Sequence ScreenShot();
 

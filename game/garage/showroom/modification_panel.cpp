@@ -161,6 +161,9 @@ void ModificationButtonEvents::wear(const std::string& id) {
   const R* r = record<R>(id);
   if (!car || !r) return;
   car->use(*r);
+  // The selection is one store write; when it did not land the car still wears the old part
+  // after a restart, so the player is told now.
+  if (!r->used(car->carId)) askAboutPurchase(PurchaseResult::SaveFailed, {});
   openList<R>();  // the worn mark moves
   setShown(useButton.get(), false);
 }

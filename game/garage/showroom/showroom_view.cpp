@@ -38,10 +38,13 @@ void ShowroomCamera::update() {
   const float turn = orbit.stickDegreesPerSecond * lw::Time::unscaledDeltaTime();
   orbit.yaw += stick(lw::GamepadAxis::RightX) * turn;
   orbit.pitch = std::clamp(orbit.pitch + stick(lw::GamepadAxis::RightY) * turn, orbit.minPitch, orbit.maxPitch);
+  const float target = centred_ ? 0.f : orbit.sideShift;
+  shift_ += (target - shift_) * std::clamp(orbit.shiftRate * lw::Time::unscaledDeltaTime(), 0.f, 1.f);
   place();
 }
 
 void ShowroomCamera::place() {
+  if (shift_ < 0) shift_ = orbit.sideShift;
   const float yaw = glm::radians(orbit.yaw), pitch = glm::radians(orbit.pitch);
   // From the point looked at back to the camera (yaw 0 looks along +Z, from -Z).
   const lw::vec3 back{-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
@@ -50,7 +53,7 @@ void ShowroomCamera::place() {
   const lw::vec3 right = glm::normalize(glm::cross(lw::kUp, forward));
   // Shifted sideways along its own right axis, looking the same way: the car stays at the
   // orbit's centre but shows right of the screen's middle.
-  transform().setPosition(target + back * orbit.distance - right * orbit.sideShift);
+  transform().setPosition(target + back * orbit.distance - right * shift_);
   transform().setRotation(lw::lookRotation(forward));
 }
 

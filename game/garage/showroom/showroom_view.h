@@ -27,6 +27,7 @@ struct OrbitSettings {
   float degreesPerPixel = 0.25f;     // deg per reference pixel of a drag
   float stickDegreesPerSecond = 120; // deg/s at a full stick
   float stickDeadZone = 0.15f;       // share of the stick's travel ignored
+  float shiftRate = 4;               // 1/s: the share of the way the view slides to or from the centre
 };
 
 class ShowroomCamera : public lw::Behaviour<ShowroomCamera> {
@@ -38,11 +39,15 @@ class ShowroomCamera : public lw::Behaviour<ShowroomCamera> {
   void update() override;
   /// Turns the orbit by a drag of `delta` reference pixels (right turns the view right).
   void drag(lw::vec2 delta);
+  /// With the menus hidden the car moves to the middle of the view (and back when shown).
+  void centreCar(bool centred) { centred_ = centred; }
   float yaw() const { return orbit.yaw; }
   float pitch() const { return orbit.pitch; }
 
  private:
   void place();
+  bool centred_ = false;
+  float shift_ = -1;  // m, the sideways shift now (below 0: not placed yet)
 };
 
 }  // namespace laneway
