@@ -23,10 +23,13 @@ using lw::vec3;
 
 struct StageLook {
   float floorSize = 80;                  // m a side
+  int floorCells = 8;                    // the floor's grid, for the fog and the light per vertex
   float slabThickness = 0.4f;            // m, the floor's collider; its top is the ground
   float tableRadius = 3.3f;              // m, the turntable
   float tableRimWidth = 0.08f;           // m, the bright ring around it
   float tableHeight = 0.03f;             // m the table stands above the floor
+  float seamGap = 0.002f;                // m, keeps the ring's and the top's faces apart
+  int tableSegments = 64;                // sides of the round table
   lw::vec4 floor{0.16f, 0.17f, 0.2f, 1};
   lw::vec4 table{0.26f, 0.28f, 0.32f, 1};
   lw::vec4 rim{0.62f, 0.68f, 0.78f, 1};
@@ -36,6 +39,7 @@ struct StageLook {
   vec3 ambient{0.46f, 0.49f, 0.56f};
   vec3 groundAmbient{0.28f, 0.27f, 0.26f};
   float fieldOfView = 40;  // deg: a longer lens flatters a car
+  float fogStart = 14, fogEnd = 45;  // m: the floor melts into the backdrop behind the table
 };
 
 void buildStage(lw::Scene& s, const StageLook& look) {
@@ -47,12 +51,12 @@ void buildStage(lw::Scene& s, const StageLook& look) {
   light.settings.groundAmbient = look.groundAmbient;
   light.settings.sky.enabled = false;  // the studio's backdrop colour
   light.settings.fogColour = vec3(look.backdrop);
-  light.settings.fogStart = 14;
-  light.settings.fogEnd = 45;
+  light.settings.fogStart = look.fogStart;
+  light.settings.fogEnd = look.fogEnd;
 
   SceneObject& floor = s.createObject("ShowroomFloor");
   floor.transform().setPosition({0, -look.tableHeight, 0});
-  floor.addComponent<lw::MeshRenderer>(lw::Mesh::plane(vec2(look.floorSize), 8), lw::Material::make(look.floor));
+  floor.addComponent<lw::MeshRenderer>(lw::Mesh::plane(vec2(look.floorSize), look.floorCells), lw::Material::make(look.floor));
   SceneObject& slab = s.createObject("FloorSlab");  // the cars stand on its top, the table's face
   slab.transform().setPosition({0, -look.slabThickness * 0.5f, 0});
   slab.addComponent<lw::BoxCollider>().setSize({look.floorSize, look.slabThickness, look.floorSize});
@@ -60,12 +64,12 @@ void buildStage(lw::Scene& s, const StageLook& look) {
   SceneObject& table = s.createObject("Turntable");
   auto& turntable = table.addComponent<Turntable>();
   SceneObject& rim = table.createChild("Rim");
-  rim.transform().setLocalPosition({0, -look.tableHeight * 0.5f - 0.002f, 0});
-  rim.addComponent<lw::MeshRenderer>(lw::Mesh::cylinder(look.tableRadius + look.tableRimWidth, look.tableHeight, 64),
+  rim.transform().setLocalPosition({0, -look.tableHeight * 0.5f - look.seamGap, 0});
+  rim.addComponent<lw::MeshRenderer>(lw::Mesh::cylinder(look.tableRadius + look.tableRimWidth, look.tableHeight, look.tableSegments),
                                      lw::Material::make(look.rim));
   SceneObject& top = table.createChild("Top");
   top.transform().setLocalPosition({0, -look.tableHeight * 0.5f, 0});
-  top.addComponent<lw::MeshRenderer>(lw::Mesh::cylinder(look.tableRadius, look.tableHeight + 0.002f, 64),
+  top.addComponent<lw::MeshRenderer>(lw::Mesh::cylinder(look.tableRadius, look.tableHeight + look.seamGap, look.tableSegments),
                                      lw::Material::make(look.table));
   turntable.disc = &top;
 
@@ -105,6 +109,13 @@ struct GarageLook {
   lw::Color barNow{1.0f, 0.74f, 0.16f, 1};
   float listHeight = 430;
   float listSpacing = 10;
+  float itemHeight = 96;
+  float detailsHeight = 520, kindsHeight = 560, listPanelHeight = 800;  // the left panels
+  float titleHeight = 70, nameHeight = 80, stateHeight = 56;
+  float gridSpacing = 20, rowSpacing = 16, cardRowSpacing = 8, cardPadding = 28;
+  float labelGap = 6;               // between a bar's texts and its track
+  vec2 holdButton{132, 64};         // an air-suspension button
+  float holdSpacing = 12;
 };
 
 struct GarageParts {
@@ -124,11 +135,11 @@ SceneObject& leftPanel(SceneObject& garage, const char* name, const GarageLook& 
 void buildCarChange(SceneObject& garage, GarageManager& m, const GarageLook& look) {
   SceneObject& change = lw::ui::fill(garage, "CarChange");
   m.carChangePanel = &change;
-  SceneObject& details = leftPanel(change, "Details", look, 520);
+  SceneObject& details = leftPanel(change, "Details", look, look.detailsHeight);
   lw::ui::column(details, lw::theme().spacing * 0.75f);
-  m.carName = &lw::ui::text(lw::ui::item(details, "CarName", {look.panelWidth, 80}), "", lw::TextRole::Title,
+  m.carName = &lw::ui::text(lw::ui::item(details, "CarName", {look.panelWidth, look.nameHeight}), "", lw::TextRole::Title,
                             lw::TextAlignment::Left);
-  m.carState = &lw::ui::text(lw::ui::item(details, "CarState", {look.panelWidth, 56}), "", lw::TextRole::Heading,
+  m.carState = &lw::ui::text(lw::ui::item(details, "CarState", {look.panelWidth, look.stateHeight}), "", lw::TextRole::Heading,
                              lw::TextAlignment::Left);
   m.carState->color = lw::theme().accent;
   m.buyCarButton = &button(details, "BuyCar", "BUY", look.bigButton, lw::ButtonKind::Positive);
@@ -162,9 +173,9 @@ void buildCarChange(SceneObject& garage, GarageManager& m, const GarageLook& loo
 FeatureBar& featureBar(SceneObject& parent, const char* name, const char* key, const GarageLook& look) {
   SceneObject& row = lw::ui::item(parent, name, {look.featuresSize.x - 2 * look.margin, look.featureRow});
   auto& bar = row.addComponent<FeatureBar>();
-  bar.title = &keyText(lw::ui::fill(row, "Title", {0, 0, 0, look.barHeight + 6}), key, TextTransform::UpperCase,
+  bar.title = &keyText(lw::ui::fill(row, "Title", {0, 0, 0, look.barHeight + look.labelGap}), key, TextTransform::UpperCase,
                        lw::TextRole::Small, lw::TextAlignment::Left);
-  bar.value = &lw::ui::text(lw::ui::fill(row, "Value", {0, 0, 0, look.barHeight + 6}), "", lw::TextRole::Small,
+  bar.value = &lw::ui::text(lw::ui::fill(row, "Value", {0, 0, 0, look.barHeight + look.labelGap}), "", lw::TextRole::Small,
                             lw::TextAlignment::Right);
   SceneObject& track = lw::ui::placed(row, "Track", {0.5f, 0}, {look.featuresSize.x - 2 * look.margin, look.barHeight});
   lw::ui::box(track, look.barBack);
@@ -184,7 +195,7 @@ FeatureBar& featureBar(SceneObject& parent, const char* name, const char* key, c
 void buildFeatures(SceneObject& garage, GarageManager& m, const GarageLook& look) {
   SceneObject& card = lw::ui::placed(garage, "CarFeatures", {1, 0}, look.featuresSize, {-look.margin, look.margin});
   lw::ui::box(card, look.card);
-  lw::ui::column(card, 8, lw::Padding::symmetric(look.margin, 28));
+  lw::ui::column(card, look.cardRowSpacing, lw::Padding::symmetric(look.margin, look.cardPadding));
   m.carFeaturesPanel = &card;
   auto& features = card.addComponent<CarFeaturesManager>();
   features.maxSpeedBar = &featureBar(card, "TopSpeed", "SPEED", look);
@@ -194,13 +205,13 @@ void buildFeatures(SceneObject& garage, GarageManager& m, const GarageLook& look
 }
 
 void buildKinds(SceneObject& garage, GarageManager& m, ModificationButtonEvents& panel, const GarageLook& look) {
-  SceneObject& kinds = leftPanel(garage, "Modification", look, 560);
+  SceneObject& kinds = leftPanel(garage, "Modification", look, look.kindsHeight);
   m.modificationPanel = &kinds;
   lw::ui::column(kinds, lw::theme().spacing);
-  keyText(lw::ui::item(kinds, "Title", {look.panelWidth, 70}), "MODIFY", TextTransform::UpperCase, lw::TextRole::Title,
+  keyText(lw::ui::item(kinds, "Title", {look.panelWidth, look.titleHeight}), "MODIFY", TextTransform::UpperCase, lw::TextRole::Title,
           lw::TextAlignment::Left);
-  SceneObject& grid = lw::ui::item(kinds, "Kinds", {look.panelWidth, 4 * look.kindButton.y + 3 * 20});
-  lw::ui::grid(grid, 2, look.kindButton, 20);
+  SceneObject& grid = lw::ui::item(kinds, "Kinds", {look.panelWidth, 4 * look.kindButton.y + 3 * look.gridSpacing});
+  lw::ui::grid(grid, 2, look.kindButton, look.gridSpacing);
   lw::Ref<ModificationButtonEvents> p(&panel);
   using Open = void (ModificationButtonEvents::*)();
   // The kinds in the panel's order: looks on the left, performance on the right.
@@ -223,8 +234,8 @@ void buildKinds(SceneObject& garage, GarageManager& m, ModificationButtonEvents&
 }
 
 void buildAirControls(SceneObject& list, ModificationButtonEvents& panel, const GarageLook& look) {
-  SceneObject& air = lw::ui::item(list, "AirSuspension", {look.panelWidth, 2 * 64 + 12});
-  lw::ui::column(air, 12);
+  SceneObject& air = lw::ui::item(list, "AirSuspension", {look.panelWidth, 2 * look.holdButton.y + look.holdSpacing});
+  lw::ui::column(air, look.holdSpacing);
   panel.AirSuspension = &air;
   auto& control = air.addComponent<AirSuspensionManager>();
   panel.airSuspension = &control;
@@ -234,13 +245,13 @@ void buildAirControls(SceneObject& list, ModificationButtonEvents& panel, const 
   lw::Ref<AirSuspensionManager> pump(&control);
   int axleIndex = 0;
   for (const char* axle : {"Front", "Rear"}) {
-    SceneObject& row = lw::ui::item(air, axle, {look.panelWidth, 64});
-    lw::ui::row(row, 12);
-    keyText(lw::ui::item(row, "Label", {look.panelWidth - 2 * 132 - 24, 64}), std::string(axle) == "Front" ? "FRONT" : "REAR",
+    SceneObject& row = lw::ui::item(air, axle, {look.panelWidth, look.holdButton.y});
+    lw::ui::row(row, look.holdSpacing);
+    keyText(lw::ui::item(row, "Label", {look.panelWidth - 2 * (look.holdButton.x + look.holdSpacing), look.holdButton.y}), std::string(axle) == "Front" ? "FRONT" : "REAR",
             TextTransform::UpperCase, lw::TextRole::Body, lw::TextAlignment::Left);
     int wayIndex = 0;
     for (const char* way : {"Down", "Up"}) {
-      SceneObject& hold = lw::ui::item(row, std::string(axle) + way, {132, 64});
+      SceneObject& hold = lw::ui::item(row, std::string(axle) + way, look.holdButton);
       lw::ui::box(hold, lw::theme().secondary.normal, true);
       lw::ui::text(hold, wayIndex == 1 ? "\u25b2" : "\u25bc", lw::TextRole::Heading);
       // Held down: the axle moves; let go: it stops (and its height is saved once).
@@ -259,10 +270,10 @@ void buildAirControls(SceneObject& list, ModificationButtonEvents& panel, const 
 }
 
 void buildPartList(SceneObject& garage, GarageManager& m, ModificationButtonEvents& panel, const GarageLook& look) {
-  SceneObject& list = leftPanel(garage, "PartList", look, 800);
+  SceneObject& list = leftPanel(garage, "PartList", look, look.listPanelHeight);
   m.partList = &list;
-  lw::ui::column(list, 16);
-  panel.listTitle = &lw::ui::text(lw::ui::item(list, "ListTitle", {look.panelWidth, 70}), "", lw::TextRole::Title,
+  lw::ui::column(list, look.rowSpacing);
+  panel.listTitle = &lw::ui::text(lw::ui::item(list, "ListTitle", {look.panelWidth, look.titleHeight}), "", lw::TextRole::Title,
                                   lw::TextAlignment::Left);
   SceneObject& viewport = lw::ui::item(list, "Viewport", {look.panelWidth, look.listHeight});
   viewport.addComponent<lw::Image>().color = {0, 0, 0, 0};  // takes the drags that scroll
@@ -272,7 +283,7 @@ void buildPartList(SceneObject& garage, GarageManager& m, ModificationButtonEven
   lw::ui::column(content, look.listSpacing, {}, true);
   scroll.content = content.getComponent<lw::RectTransform>();
   panel.modificationListContent = &content;
-  panel.look.itemSize = {look.panelWidth, 96};
+  panel.look.itemSize = {look.panelWidth, look.itemHeight};
   panel.buyButton = &button(list, "BuyPart", "BUY", look.bigButton, lw::ButtonKind::Positive);
   panel.useButton = &button(list, "UsePart", "USE", look.bigButton, lw::ButtonKind::Positive);
   buildAirControls(list, panel, look);
