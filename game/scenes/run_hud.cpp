@@ -24,7 +24,7 @@ struct RunHudLook {
   float countdownGap = 24;          // between the ring and the bars' panel
   lw::vec2 driftScoreSize{600, 110};
   float driftScoreHeight = 0.72f;   // of the screen's height
-  lw::vec2 counterSize{520, 64};
+  lw::vec2 counterSize{760, 64};   // the longest counter text (Spanish) on one line
   float counterGap = 12;
   lw::vec2 wrongWaySize{900, 120};
   lw::vec2 handbrakeSize{370, 110};
@@ -91,7 +91,9 @@ lw::Text& counter(lw::SceneObject& hudBar, const char* name, float below) {
   const RunHudLook look;
   lw::SceneObject& panel = lw::ui::placed(hudBar, name, {0.5f, 1}, look.counterSize, {0, below});
   lw::ui::box(panel, look.panel);
-  return lw::ui::label(panel, "Value", "", lw::TextRole::Heading);
+  lw::Text& value = lw::ui::label(panel, "Value", "", lw::TextRole::Body);
+  value.bold = true;
+  return value;
 }
 
 }  // namespace
