@@ -94,6 +94,11 @@ void CarAISystem::update() {
   if (!highway) {
     followWaypoints();
     if (!driving_) return;
+    if (WaypointSystem* network = WaypointSystem::instance.get()) {
+      planRoute(*network);
+      aheadLimit_ = limitAhead(*network);
+      releaseCrossings(*network);
+    }
   }
   poseWheels();
   wheels.setFootBreakeForce(0);
@@ -101,54 +106,26 @@ void CarAISystem::update() {
   if (brakeForObstacle()) return;
   const float speed = getSpeedWithoutClamp();
   const lw::vec3 target{activePointPosition.x, transform().position().y, activePointPosition.z};
-  const float limit = offTheNose(target) ? std::min(MaxSpeed, settings.sharpTurnSpeed) : MaxSpeed;
+  const float limit = currentLimit(target);
   wheels.setForce(speed < limit ? EngineTorque : 0.f);
   if (speed > limit + settings.overSpeedMargin) wheels.setFootBreakeForce(settings.overSpeedBrake);
+  else if (limit < settings.stoppedSpeed) wheels.setFootBreakeForce(settings.obstacleBrakeMin);  // held, waiting
   steerToward(target);
   if (highway) activePointPosition = transform().position() + startForward * HighwayLayout::resetDistance;
 }
 
-void CarAISystem::followWaypoints() {
-  const lw::vec3 position = transform().position();
-  const lw::vec3 target{activePointPosition.x, position.y, activePointPosition.z};
-  const float reach = std::max(settings.arrivalDistance, getSpeedWithoutClamp() / 3.6f * settings.arrivalTime);
-  if (!waypoint || glm::distance(position, target) >= reach) return;
-  const WaypointSystem* network = WaypointSystem::instance.get();
-  if (!network) return;  // the network left with its scene: keep the last target
-  WaypointRef next = waypoint;
-  int point = activePoint + 1;
-  if (activePoint >= waypoint->lastIndex()) {
-    if (waypoint->endWaypointId < 0) {
-      next = network->getRandomWaypointWithStartID(waypoint->id, activeStrip);
-      point = 0;
-    } else {
-      next = network->getWaypointWithId(waypoint->endWaypointId);
-      point = waypoint->endWaypointPointId;
-    }
-  }
-  if (!next || next->points.empty()) {
-    lw::Log::write(sceneObject().name, ": no chain continues chain ", waypoint->id, " at point ", activePoint,
-                   " for lane ", activeStrip, "; the car stops there");
-    driving_ = false;
-    standStill();
-    return;
-  }
-  waypoint = next;
-  activePoint = std::clamp(point, 0, next->lastIndex());
-  MaxSpeed = waypoint->points[static_cast<std::size_t>(activePoint)].maxSpeed;
-  activePointPosition = network->getActivePosition(*waypoint, activePoint, activeStrip);
-}
-
 bool CarAISystem::brakeForObstacle() {
-  // A car that has stood still for a while drives on whatever its sensor sees, so a jam or a
-  // wall beside a tight corner never holds it for good; before that it waits.
-  if (standingTime_ >= settings.standstillPatience) return false;
   // No hit beyond the braking distance at the higher of the speed and its limit can matter,
   // in this frame or the next few that reuse the cast.
   rays.range = std::max(std::max(getSpeedWithoutClamp(), MaxSpeed) * settings.brakeTimePerKmh, settings.minBrakeDistance) +
                settings.sensorMargin;
   const auto& hit = rays.forwardHit();
   if (!hit) return false;
+  // A car that has stood still for a while drives on whatever its sensor sees, so a jam or a
+  // wall beside a tight corner never holds it for good; before that it waits. Behind another
+  // traffic car (a queue at a crossing) it waits much longer: that car moves on by itself.
+  const float patience = hit->tag == kTag ? settings.queuePatience : settings.standstillPatience;
+  if (standingTime_ >= patience) return false;
   const float speed = getSpeed();
   if (hit->distance >= std::max(speed * settings.brakeTimePerKmh, settings.minBrakeDistance)) return false;
   const float share = MaxSpeed > 0 ? (MaxSpeed - hit->distance) / MaxSpeed : 1.f;
@@ -156,6 +133,11 @@ bool CarAISystem::brakeForObstacle() {
       std::clamp(share * settings.obstacleBrakeMax, settings.obstacleBrakeMin, settings.obstacleBrakeMax));
   wheels.setForce(0);
   return true;
+}
+
+float CarAISystem::currentLimit(lw::vec3 target) const {
+  const float limit = std::min(MaxSpeed, aheadLimit_);
+  return offTheNose(target) ? std::min(limit, settings.sharpTurnSpeed) : limit;
 }
 
 bool CarAISystem::offTheNose(lw::vec3 target) const {
@@ -174,6 +156,11 @@ void CarAISystem::steerToward(lw::vec3 target) {
   currentSteerAngle = lw::lerpClamped(currentSteerAngle, desired, lw::Time::deltaTime() * settings.steerRate);
   rays.setForwardRaySteerY(currentSteerAngle * settings.raySteerShare);
   wheels.setSteerAngle(currentSteerAngle);
+}
+
+void CarAISystem::onDisable() {
+  if (WaypointSystem* network = WaypointSystem::instance.get()) network->crossings.releaseAll(this);
+  route_.held.clear();
 }
 
 void CarAISystem::onCollision(const lw::Collision& collision) {

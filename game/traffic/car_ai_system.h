@@ -15,12 +15,19 @@
 //   than 45 degrees off the nose the limit is at most 20 km/h (a car that came too fast into
 //   a turn would otherwise circle the point it missed for good);
 //   steer toward the target: the sine of its bearing x 40 degrees, smoothed at 6/s.
+//   city: the road ahead also caps the limit. Each coming point's limit, each bend's speed
+//         (the grip allowed sideways on its radius) and the entry of a crossing the car does
+//         not hold yet (see crossings.h) are speeds it must be down to there; braking at
+//         planDecel it can reach each of them, so it slows before a bend instead of in it,
+//         and it stops short of a crossing another car holds.
 //   (Reaching points 3 m away and smoothing at 3/s, cars above about 50 km/h weave on points
 //   12 m apart until they leave the road or miss a point and circle it; aiming a little
 //   farther ahead at speed and steering more promptly keeps them in lane up to 70 km/h.)
 //   highway: the target lies resetDistance ahead along the placement direction.
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_world.h"
@@ -79,6 +86,13 @@ struct AIDriveSettings {
   float stoppedSpeed = 0.5f;       // km/h below which the car counts as standing
   float standstillPatience = 4;    // s standing before the car stops heeding its sensor
   float sensorMargin = 5;          // m the ray reaches beyond the farthest braking distance
+  float queuePatience = 30;        // s standing behind another traffic car before it stops heeding it
+  float planDecel = 2.5f;          // m/s^2 the car plans to slow down at for what lies ahead
+  float bendGrip = 3.5f;           // m/s^2 sideways the car allows itself in a bend
+  float crossingStop = 3.5f;       // m from the car's centre to a crossing's entry where a waiting car stands
+  float crossingAsk = 10;          // m beyond its braking distance at which a car asks for a crossing
+  float crossingClear = 5;         // m from a crossing's last point before the car gives it up
+  int plannedChains = 2;           // chains chosen ahead of the one being driven
   float resetGrace = 3;            // s after a highway placement before it may be placed again
   float placedSpeed = 5;           // m/s forward after a highway re-placement
 };
@@ -114,6 +128,7 @@ class CarAISystem : public lw::Behaviour<CarAISystem> {
 
   void start() override;
   void update() override;
+  void onDisable() override;
   void onCollision(const lw::Collision& collision) override;
 
   /// km/h clamped to [0, MaxSpeed]; and without the clamp.
@@ -129,10 +144,26 @@ class CarAISystem : public lw::Behaviour<CarAISystem> {
   bool driving() const { return driving_; }
   /// Seconds the car has stood still.
   float standingTime() const { return standingTime_; }
+  /// km/h the road ahead allows now (city; infinite elsewhere).
+  float aheadLimit() const { return aheadLimit_; }
+  /// The car is held short of a crossing another car holds.
+  bool waitingAtCrossing() const { return waitingAtCrossing_; }
+  /// The chains chosen after the current one, in order.
+  std::vector<WaypointRef> plannedRoute() const;
 
  private:
   void startInCity();
   void followWaypoints();
+  /// Chooses the chains after the current one (lane rules as on arrival).
+  void planRoute(const WaypointSystem& network);
+  /// The speed the road ahead allows (km/h), asking for the crossings within reach.
+  float limitAhead(WaypointSystem& network);
+  /// Gives up the crossings the car has left behind.
+  void releaseCrossings(WaypointSystem& network);
+  /// The end of the current chain in the car's lane (where it waits for a crossing).
+  lw::vec3 laneEnd(const WaypointSystem& network) const;
+  /// The limit this frame: the point's, the road ahead's, and the slow turn's.
+  float currentLimit(lw::vec3 target) const;
   bool brakeForObstacle();
   void steerToward(lw::vec3 target);
   /// The target lies more than sharpTurnBearing off the car's nose.
@@ -149,6 +180,24 @@ class CarAISystem : public lw::Behaviour<CarAISystem> {
   float placementClearance(lw::vec3 position) const;
   /// Draws placements until one is clear (or takes the clearest).
   void placeClear(bool start);
+
+  struct PlannedChain {
+    WaypointRef chain;
+    int entry = 0;  // the point it is joined at
+  };
+  /// The car's own plan and the crossings it holds: a copy of the car starts without them.
+  struct Route {
+    std::vector<PlannedChain> planned;  // the chains after `waypoint`
+    WaypointRef after;                  // the chain the plan was made for
+    int lane = 0;                       // and the lane
+    std::vector<WaypointRef> held;      // crossings this car holds
+    Route() = default;
+    Route(const Route&) {}
+    Route& operator=(const Route&) { return *this; }
+  };
+  Route route_;
+  float aheadLimit_ = std::numeric_limits<float>::infinity();
+  bool waitingAtCrossing_ = false;
 
   bool driving_ = true;
   bool highwayStarted_ = false;

@@ -8,6 +8,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
+#include "game/vehicle/car_body.h"
 #include "game/traffic/car_ai_system.h"
 #include "game/traffic/waypoints.h"
 
@@ -17,66 +18,33 @@ namespace {
 using lw::SceneObject;
 using lw::vec3;
 
-/// Meshes and materials every car of one pool shares (the body's paint is each car's own).
-struct TrafficLooks {
-  std::shared_ptr<lw::Mesh> body, cabin, tyre;
-  std::shared_ptr<lw::Material> paint, glass, rubber;
-};
+constexpr float kTyreInset = 0.01f;  // m a tyre's outer face sits inside the body's side
 
-/// Heights of the body, from the ground at rest.
+/// Heights of the shell collider, from the ground at rest.
 struct BodyHeights {
-  float bottom, beltLine, top;
+  float bottom, top;
 };
 
-BodyHeights heightsOf(const CarData& car, const TrafficCarSettings& s) {
-  const float bottom = car.wheel.radius;
-  return {bottom, bottom + (car.bodySize.y - bottom) * s.lowerBodyShare, car.bodySize.y};
-}
+BodyHeights heightsOf(const CarData& car) { return {car.wheel.radius, car.bodySize.y}; }
 
-/// A copy of a mesh along Y (a cylinder) turned to lie along X, the axle's direction, coarse
-/// stand-in included: the tyre's renderer then sits on the posed wheel model itself.
-std::shared_ptr<lw::Mesh> acrossTheCar(const lw::Mesh& along) {
-  const lw::quat turn = lw::angleAxis(90, lw::kForward);
-  std::vector<vec3> positions;
-  positions.reserve(along.vertices().size());
-  for (const lw::MeshVertex& v : along.vertices()) positions.push_back(turn * v.position);
-  auto mesh = std::make_shared<lw::Mesh>(std::move(positions));
-  if (along.coarse()) mesh->setCoarse(acrossTheCar(*along.coarse()), along.coarseBelowPixels());
-  return mesh;
-}
-
-TrafficLooks looksFor(const CarData& car, const TrafficCarSettings& s) {
-  const BodyHeights h = heightsOf(car, s);
-  const vec3 size = car.bodySize;
-  TrafficLooks looks;
-  looks.body = lw::Mesh::box({size.x, h.beltLine - h.bottom, size.z});
-  looks.cabin = lw::Mesh::box({size.x * 0.86f, h.top - h.beltLine, size.z * s.cabinLength});
-  looks.tyre = acrossTheCar(*lw::Mesh::cylinder(car.wheel.radius, s.tyreWidth, 10));
-  looks.paint = lw::Material::make({0.7f, 0.7f, 0.7f, 1}, "TrafficPaint");
-  looks.glass = lw::Material::make(s.glass, "TrafficGlass");
-  looks.rubber = lw::Material::make(s.tyre, "TrafficTyre");
-  return looks;
-}
-
-SceneObject& meshPart(SceneObject& parent, const char* name, vec3 centre, std::shared_ptr<lw::Mesh> mesh,
-                      std::shared_ptr<lw::Material> material) {
-  SceneObject& o = parent.createChild(name);
-  o.transform().setLocalPosition(centre);
-  o.addComponent<lw::MeshRenderer>(std::move(mesh), std::move(material));
-  return o;
-}
-
-void buildWheels(SceneObject& root, const CarData& car, const TrafficCarSettings& s, const TrafficLooks& looks,
-                 CarAISystem& ai) {
+/// The wheels of a traffic look: the looks' tyre and rim, hung on a physics wheel at the
+/// mount (the top of its travel) and posed from it; the look keeps its own half turn on the
+/// right-hand side, so the rim faces out.
+void buildWheels(SceneObject& root, const CarData& car, const TrafficCarSettings& s, CarAISystem& ai) {
   const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   const auto& w = car.wheel;
-  // The mount is the top of the travel: at rest the wheel centre sits one radius up.
   const float mountY = w.radius + w.suspensionDistance * (1 - w.suspensionSpring.targetPosition);
   for (std::size_t i = 0; i < 4; ++i) {
+    SceneObject* look = root.find(names[i]);
+    if (look) look->name = "Look";
     SceneObject& wheel = root.createChild(names[i]);
     wheel.transform().setLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * car.trackWidth, mountY,
                                         (i < 2 ? 0.5f : -0.5f) * car.wheelBase});
-    meshPart(wheel, "Model", vec3(0), looks.tyre, looks.rubber);  // posed from the physics wheel
+    SceneObject& model = wheel.createChild("Model");  // posed from the physics wheel
+    if (look) {
+      look->setParent(&model, false);
+      look->transform().setLocalPosition(vec3(0));
+    }
     auto& collider = wheel.addComponent<lw::WheelCollider>();
     static_cast<lw::WheelSettings&>(collider) = w;
     collider.forwardFriction = s.forwardTyre;
@@ -100,15 +68,16 @@ void buildRays(SceneObject& root, const CarData& car, const TrafficCarSettings& 
   ai.rays.FR = anchor("RayFR", side);
 }
 
-SceneObject& buildCar(SceneObject& parent, const CarData& car, const TrafficCarSettings& s, const TrafficLooks& looks,
+SceneObject& buildCar(SceneObject& parent, const CarData& base, std::size_t look, const TrafficCarSettings& s,
                       std::shared_ptr<const HighwayLayout> highway) {
+  const CarData car = trafficCarData(base, look);
   SceneObject& root = parent.createChild("AICar");
   root.setActive(false);  // the pool waits inactive; the whole car wakes when spawned
   root.tag = CarAISystem::kTag;
   auto& rb = root.addComponent<lw::RigidBody>();
   rb.setMass(car.mass);
   rb.setKinematic(true);
-  const BodyHeights h = heightsOf(car, s);
+  const BodyHeights h = heightsOf(car);
   auto& shell = root.addComponent<lw::BoxCollider>();
   shell.setSize({car.bodySize.x, h.top - h.bottom, car.bodySize.z});
   shell.setCenter({0, (h.bottom + h.top) * 0.5f, 0});
@@ -120,18 +89,28 @@ SceneObject& buildCar(SceneObject& parent, const CarData& car, const TrafficCarS
   SceneObject& centre = root.createChild("CenterOfMass");
   centre.transform().setLocalPosition(car.centerOfMass);
   ai.centerOfMass = &centre;
-  ai.body = &meshPart(root, "Body", {0, (h.bottom + h.beltLine) * 0.5f, 0}, looks.body, looks.paint);
-  meshPart(root, "Cabin", {0, (h.beltLine + h.top) * 0.5f, -car.bodySize.z * 0.05f}, looks.cabin, looks.glass);
-  buildWheels(root, car, s, looks, ai);
+  const CarBodyParts body = buildTrafficCarBody(root, look);
+  ai.body = &body.paint->sceneObject();
+  buildWheels(root, car, s, ai);
   buildRays(root, car, s, ai);
   return root;
 }
 
 }  // namespace
 
-SceneObject& buildTrafficCar(SceneObject& parent, const CarData& car, const TrafficCarSettings& settings,
+CarData trafficCarData(const CarData& base, std::size_t look) {
+  const BodyDimensions d = trafficDimensions(trafficBodies()[look % trafficBodies().size()].style);
+  CarData car = base;
+  car.bodySize = d.size;
+  car.wheelBase = d.wheelBase;
+  car.wheel.radius = d.wheelRadius;
+  car.trackWidth = d.size.x - WheelLook{}.tyreWidth - 2 * kTyreInset;
+  return car;
+}
+
+SceneObject& buildTrafficCar(SceneObject& parent, const CarData& car, std::size_t look, const TrafficCarSettings& settings,
                              std::shared_ptr<const HighwayLayout> highway) {
-  return buildCar(parent, car, settings, looksFor(car, settings), std::move(highway));
+  return buildCar(parent, car, look, settings, std::move(highway));
 }
 
 std::vector<lw::Ref<SceneObject>> buildTrafficPool(lw::Scene& scene, int count, const CarData& car,
@@ -142,10 +121,9 @@ std::vector<lw::Ref<SceneObject>> buildTrafficPool(lw::Scene& scene, int count, 
   for (const auto& root : scene.roots())
     if (root->name == CarAISystem::kParentName) parent = root.get();
   if (!parent) parent = &scene.createObject(CarAISystem::kParentName);
-  const TrafficLooks looks = looksFor(car, settings);
   std::vector<lw::Ref<SceneObject>> pool;
   for (int i = 0; i < count; ++i) {
-    SceneObject& o = buildCar(*parent, car, settings, looks, highway);
+    SceneObject& o = buildCar(*parent, car, static_cast<std::size_t>(i), settings, highway);
     o.name = "AICar " + std::to_string(i);
     o.transform().setPosition(placement.origin + vec3(placement.spacing * static_cast<float>(i), 0, 0));
     pool.emplace_back(&o);
@@ -153,7 +131,8 @@ std::vector<lw::Ref<SceneObject>> buildTrafficPool(lw::Scene& scene, int count, 
   return pool;
 }
 
-int spawnTraffic(std::vector<lw::Ref<SceneObject>>& pool, int count, TrafficMode mode) {
+int spawnTraffic(std::vector<lw::Ref<SceneObject>>& pool, int count, TrafficMode mode,
+                 std::shared_ptr<const HighwayLayout> highway) {
   int spawned = 0;
   while (spawned < count && !pool.empty()) {
     const auto index = static_cast<std::size_t>(lw::Random::range(0, static_cast<int>(pool.size())));
@@ -163,7 +142,16 @@ int spawnTraffic(std::vector<lw::Ref<SceneObject>>& pool, int count, TrafficMode
     auto* ai = car->getComponent<CarAISystem>();
     if (ai) ai->mode = mode;
     car->setActive(true);
-    if (ai && isHighway(mode)) ai->RandomHighwayStartPosition();
+    if (ai && isHighway(mode)) {
+      if (highway) ai->highway = highway;
+      // Placements keep the height the car stands at: the road's, not the pool's.
+      if (ai->highway && ai->highway->partGroup) {
+        lw::Transform& t = car->transform();
+        t.setPosition({t.position().x, ai->highway->partGroup->transform().position().y + TrafficPoolPlacement{}.origin.y,
+                       t.position().z});
+      }
+      ai->RandomHighwayStartPosition();
+    }
     if (auto* rb = car->getComponent<lw::RigidBody>()) rb->setKinematic(false);
     ++spawned;
   }

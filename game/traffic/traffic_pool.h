@@ -1,7 +1,7 @@
 #pragma once
 // The traffic pool of a gameplay scene: traffic cars built inactive under the object "AICars",
-// each tagged "AICar" with its driver, rigid body, box shell, four physics wheels and forward
-// ray anchors. The game manager brings a random selection of them to life at level start.
+// each tagged "AICar" with its driver, rigid body, box shell, four physics wheels, forward
+// ray anchors and one of the traffic bodies (the pool goes through them in turn). The game manager brings a random selection of them to life at level start.
 #include <memory>
 #include <vector>
 
@@ -24,11 +24,6 @@ struct TrafficCarSettings {
   float highwaySpeedMax = 100;     // km/h, the fastest highway car's limit
   float rayHeightShare = 0.45f;    // of the body's height: the forward ray's height
   float rayAhead = 0.15f;          // m ahead of the bumper where the ray starts
-  lw::vec4 glass{0.16f, 0.22f, 0.3f, 1};
-  lw::vec4 tyre{0.08f, 0.08f, 0.09f, 1};
-  float tyreWidth = 0.22f;         // m
-  float lowerBodyShare = 0.55f;    // of the body's height, below the windows
-  float cabinLength = 0.5f;        // of the body's length
 };
 
 /// Where the pool waits before it is spawned: city cars anywhere (they move to a start point
@@ -38,8 +33,14 @@ struct TrafficPoolPlacement {
   float spacing = 6;            // m between waiting cars along x
 };
 
-/// Builds one traffic car, inactive, as a child of `parent`.
-lw::SceneObject& buildTrafficCar(lw::SceneObject& parent, const CarData& car, const TrafficCarSettings& settings = {},
+/// A traffic car's data: the tuning of `base` with the size and running gear of traffic body
+/// `look` (trafficBodies, any index: it wraps round).
+CarData trafficCarData(const CarData& base, std::size_t look);
+
+/// Builds one traffic car, inactive, as a child of `parent`: traffic body `look` with its
+/// wheels on the physics wheels.
+lw::SceneObject& buildTrafficCar(lw::SceneObject& parent, const CarData& car, std::size_t look = 0,
+                                 const TrafficCarSettings& settings = {},
                                  std::shared_ptr<const HighwayLayout> highway = nullptr);
 
 /// The pool: "AICars" (created when absent) with `count` inactive traffic cars. Highway pools
@@ -50,8 +51,12 @@ std::vector<lw::Ref<lw::SceneObject>> buildTrafficPool(lw::Scene& scene, int cou
                                                        const TrafficCarSettings& settings = {});
 
 /// Brings up to `count` random cars of the pool to life and takes them out of it: each is
-/// activated, placed on the highway in highway modes, and handed to the physics.
-int spawnTraffic(std::vector<lw::Ref<lw::SceneObject>>& pool, int count, TrafficMode mode);
+/// activated, placed on the highway in highway modes, and handed to the physics. On the
+/// highway a car drives on `highway` when one is given (the highway map's live section; else
+/// the section its pool was built with) and is first lifted or lowered to its road, wherever
+/// the pool waited. Returns the number of cars brought to life.
+int spawnTraffic(std::vector<lw::Ref<lw::SceneObject>>& pool, int count, TrafficMode mode,
+                 std::shared_ptr<const HighwayLayout> highway = nullptr);
 
 /// Traffic cars of a city and a highway scene.
 inline constexpr int kCityTrafficPool = 40;

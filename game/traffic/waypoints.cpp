@@ -211,6 +211,7 @@ bool WaypointSystem::use(const Waypoints& network, const std::string& where) {
     return false;
   }
   waypoints = network;
+  crossings.build(waypoints, stripWidth);
   for (const auto& w : waypoints.waypoints)
     for (int i = 0; i <= w->lastIndex(); ++i)
       if (w->points[static_cast<std::size_t>(i)].startPoint) startPoints.push_back({w, i});

@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/traffic/crossings.h"
 
 namespace laneway {
 
@@ -107,6 +108,7 @@ class WaypointSystem : public lw::Behaviour<WaypointSystem> {
   std::string asset = kResource;     // the network resource; empty: the network is given in code
   Waypoints waypoints;               // the network in use
   std::vector<StartPoint> startPoints;  // not yet handed out
+  Crossings crossings;               // who holds which crossing of the network in use
 
   /// Registers the single instance and loads `asset`; a broken or absent one is also noted
   /// among the shipped-data problems the player sees on screen.

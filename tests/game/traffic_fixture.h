@@ -13,6 +13,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/scenes/city_graph.h"
+#include "game/scenes/city_network.h"
 #include "game/traffic/car_ai_system.h"
 #include "game/traffic/traffic_pool.h"
 #include "game/traffic/waypoints.h"
@@ -30,11 +32,27 @@ struct LoopNetwork {
   float speed = 45, bendSpeed = 20;  // km/h
   bool everyStraightPointStarts = false;  // else one start point a side
 
+  /// A long loop at 70 km/h on points 12 m apart, as a city's main roads are.
+  static LoopNetwork fastRoads() {
+    LoopNetwork loop;
+    loop.width = 200;
+    loop.length = 300;
+    loop.spacing = 12;
+    loop.speed = 70;
+    return loop;
+  }
+
+  /// The centre of the bend at the end of side `side`.
+  lw::vec3 corner(int side) const {
+    const lw::vec3 centres[4] = {{bendRadius, 0, length - bendRadius}, {width - bendRadius, 0, length - bendRadius},
+                                 {width - bendRadius, 0, bendRadius}, {bendRadius, 0, bendRadius}};
+    return centres[side];
+  }
+
   Waypoints build() const {
     Waypoints network("loop");
     // Corner centres and the heading of each side, clockwise from the lower left.
-    const lw::vec3 centres[4] = {{bendRadius, 0, length - bendRadius}, {width - bendRadius, 0, length - bendRadius},
-                                 {width - bendRadius, 0, bendRadius}, {bendRadius, 0, bendRadius}};
+    const lw::vec3 centres[4] = {corner(0), corner(1), corner(2), corner(3)};
     const float headings[4] = {0, 90, 180, 270};
     for (int side = 0; side < 4; ++side) {
       auto chain = std::make_shared<Waypoint>(side, (side + 3) % 4, (side + 1) % 4, "side " + std::to_string(side));
@@ -57,11 +75,48 @@ struct LoopNetwork {
     return network;
   }
 
+  /// Where each side's bend begins (the end of its straight), in driving order.
+  std::vector<lw::vec3> bendStarts() const {
+    std::vector<lw::vec3> starts;
+    const float headings[4] = {0, 90, 180, 270};
+    for (int side = 0; side < 4; ++side) starts.push_back(corner(side) + radial(headings[side] - 90) * bendRadius);
+    return starts;
+  }
+
   /// Unit vector on the ground at a heading (0: +z, 90: +x).
   static lw::vec3 radial(float headingDegrees) {
     return {std::sin(headingDegrees * lw::kDeg2Rad), 0, std::cos(headingDegrees * lw::kDeg2Rad)};
   }
 };
+
+/// A 3 x 3 grid of two-way streets (a 2 m median) 70 m apart round four blocks (A1 at the south-west, C3 at
+/// the north-east), and its network as the city makes it: the middle crossing B2 has four
+/// ways in, the corners two.
+inline const char* kStreetGrid = R"({
+  "name": "street grid", "laneWidth": 3.1, "sidewalkWidth": 3,
+  "roadKinds": [{"name": "street", "lanes": 2, "median": 2, "speed": 50}],
+  "intersections": [{"id": "A1", "x": 0, "z": 0}, {"id": "B1", "x": 70, "z": 0}, {"id": "C1", "x": 140, "z": 0},
+                    {"id": "A2", "x": 0, "z": 70}, {"id": "B2", "x": 70, "z": 70}, {"id": "C2", "x": 140, "z": 70},
+                    {"id": "A3", "x": 0, "z": 140}, {"id": "B3", "x": 70, "z": 140}, {"id": "C3", "x": 140, "z": 140}],
+  "roads": [{"from": "A1", "to": "B1", "kind": "street"}, {"from": "B1", "to": "C1", "kind": "street"},
+            {"from": "A2", "to": "B2", "kind": "street"}, {"from": "B2", "to": "C2", "kind": "street"},
+            {"from": "A3", "to": "B3", "kind": "street"}, {"from": "B3", "to": "C3", "kind": "street"},
+            {"from": "A1", "to": "A2", "kind": "street"}, {"from": "A2", "to": "A3", "kind": "street"},
+            {"from": "B1", "to": "B2", "kind": "street"}, {"from": "B2", "to": "B3", "kind": "street"},
+            {"from": "C1", "to": "C2", "kind": "street"}, {"from": "C2", "to": "C3", "kind": "street"}],
+  "blocks": [{"from": "A1", "to": "B2", "kind": "lot"}, {"from": "B1", "to": "C2", "kind": "houses"},
+             {"from": "A2", "to": "B3", "kind": "houses"}, {"from": "B2", "to": "C3", "kind": "houses"}],
+  "parkingLot": {"block": "A1", "rows": [{"x": 10, "z": 30, "count": 4, "heading": 0}], "targetBays": [1]}
+})";
+
+inline Waypoints streetGridNetwork() { return makeWaypointNetwork(readCityGraph(kStreetGrid, "street_grid.json")); }
+
+/// The chain of a network by name ("A2 to B2", "turn A2 to B2 onto B2 to C2"), or none.
+inline WaypointRef chainNamed(const Waypoints& network, const std::string& name) {
+  for (const auto& c : network.waypoints)
+    if (c->name == name) return c;
+  return nullptr;
+}
 
 /// m on the ground from `p` to the nearest centre line of a network (its chains' segments).
 inline float offCentreLine(const Waypoints& network, lw::vec3 p) {

@@ -71,12 +71,8 @@ TEST(CityTraffic, ACarDrivesTheCityNetworkForFiveMinutesAndKeepsToItsStreets) {
 }
 
 TEST(CityTraffic, ACarKeepsItsLaneAt70KmhOnPointsTwelveMetresApartAndWhenItComesTooFastIntoABend) {
-  LoopNetwork fast;
-  fast.width = 200;
-  fast.length = 300;
-  fast.spacing = 12;
+  LoopNetwork fast = LoopNetwork::fastRoads();
   fast.bendStep = 10;
-  fast.speed = 70;
   {
     SCOPED_TRACE("long bends at speed");
     LoopNetwork sweeping = fast;
