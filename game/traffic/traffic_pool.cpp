@@ -18,8 +18,6 @@ namespace {
 using lw::SceneObject;
 using lw::vec3;
 
-constexpr float kTyreInset = 0.01f;  // m a tyre's outer face sits inside the body's side
-
 /// Heights of the shell collider, from the ground at rest.
 struct BodyHeights {
   float bottom, top;
@@ -68,9 +66,8 @@ void buildRays(SceneObject& root, const CarData& car, const TrafficCarSettings& 
   ai.rays.FR = anchor("RayFR", side);
 }
 
-SceneObject& buildCar(SceneObject& parent, const CarData& base, std::size_t look, const TrafficCarSettings& s,
+SceneObject& buildCar(SceneObject& parent, const CarData& car, std::size_t look, const TrafficCarSettings& s,
                       std::shared_ptr<const HighwayLayout> highway) {
-  const CarData car = trafficCarData(base, look);
   SceneObject& root = parent.createChild("AICar");
   root.setActive(false);  // the pool waits inactive; the whole car wakes when spawned
   root.tag = CarAISystem::kTag;
@@ -97,16 +94,6 @@ SceneObject& buildCar(SceneObject& parent, const CarData& base, std::size_t look
 }
 
 }  // namespace
-
-CarData trafficCarData(const CarData& base, std::size_t look) {
-  const BodyDimensions d = trafficDimensions(trafficBodies()[look % trafficBodies().size()].style);
-  CarData car = base;
-  car.bodySize = d.size;
-  car.wheelBase = d.wheelBase;
-  car.wheel.radius = d.wheelRadius;
-  car.trackWidth = d.size.x - WheelLook{}.tyreWidth - 2 * kTyreInset;
-  return car;
-}
 
 SceneObject& buildTrafficCar(SceneObject& parent, const CarData& car, std::size_t look, const TrafficCarSettings& settings,
                              std::shared_ptr<const HighwayLayout> highway) {

@@ -33,12 +33,9 @@ struct TrafficPoolPlacement {
   float spacing = 6;            // m between waiting cars along x
 };
 
-/// A traffic car's data: the tuning of `base` with the size and running gear of traffic body
-/// `look` (trafficBodies, any index: it wraps round).
-CarData trafficCarData(const CarData& base, std::size_t look);
-
-/// Builds one traffic car, inactive, as a child of `parent`: traffic body `look` with its
-/// wheels on the physics wheels.
+/// Builds one traffic car, inactive, as a child of `parent`: traffic body `look` (any index of
+/// trafficBodies: it wraps round) with its wheels on the physics wheels. Every look drives on
+/// the size and running gear of `car`.
 lw::SceneObject& buildTrafficCar(lw::SceneObject& parent, const CarData& car, std::size_t look = 0,
                                  const TrafficCarSettings& settings = {},
                                  std::shared_ptr<const HighwayLayout> highway = nullptr);
