@@ -16,7 +16,10 @@
 #include "engine/core/time.h"
 #include "engine/platform/advertising.h"
 #include "engine/platform/share_sheet.h"
+#include "engine/ui/controls.h"
 #include "game/gameplay/level_manager.h"
+#include "game/garage/air_suspension.h"
+#include "game/garage/car_properties.h"
 #include "game/garage/showroom/garage_manager.h"
 #include "game/garage/showroom/modification_panel.h"
 #include "game/hud/gameplay_ui_controller.h"
@@ -74,6 +77,35 @@ void menuPanels(Gallery& g) {
   g.shot("level_completed");
 }
 
+lw::SceneObject* findDeep(lw::SceneObject& under, const std::string& name) {
+  for (const auto& child : under.children()) {
+    if (child->name == name) return child.get();
+    if (lw::SceneObject* hit = findDeep(*child, name)) return hit;
+  }
+  return nullptr;
+}
+
+/// The suspension list with the first car's air suspension previewed and its rear let down
+/// for a second with the air buttons.
+void airSuspensionView(Gallery& g, ModificationButtonEvents& panel) {
+  panel.SuspensionClickEvent();
+  g.frames(5);
+  const CarProperties* car = GarageManager::instance->activeCarProperties();
+  std::size_t air = 0;
+  while (car && air < car->suspensionList.size() && !car->suspensionList[air].air) ++air;
+  lw::SceneObject* list = lw::World::current().find("PartList", true);
+  lw::SceneObject* item = list ? findDeep(*list, "Item" + std::to_string(air + 1)) : nullptr;
+  if (lw::Button* button = item ? item->getComponent<lw::Button>() : nullptr) button->click();
+  if (AirSuspensionManager* control = panel.airSuspension.get()) {
+    control->RearDecrease(true);
+    g.frames(60);
+    control->RearDecrease(false);
+  }
+  g.frames(60);  // the car settles on its new height
+  g.shot("modification_suspension");
+  panel.listBack();
+}
+
 /// The garage: the showroom with the second car, the modification panel and an engine list.
 void garagePanels(Gallery& g) {
   GarageManager& garage = *GarageManager::instance;
@@ -94,6 +126,7 @@ void garagePanels(Gallery& g) {
     g.frames(30);
     g.shot("modification_paint");
     panel->listBack();
+    airSuspensionView(g, *panel);
   }
   garage.back().press();
   // The picture the share button hands on: the car alone, without the menus.
