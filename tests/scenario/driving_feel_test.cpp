@@ -76,10 +76,11 @@ void expectNoWorseThanStock(const CarData& car) {
   constexpr float kStopSlackMetres = 0.5f;
   const double sprint = zeroTo100(car);
   const float stop = brakeStop(car, true).metres;
-  for (const R& part : partList<R>(car.parts)) {
-    SCOPED_TRACE(part.id);
-    EXPECT_LE(zeroTo100(car, fitting(R::kKind, part.id)), sprint + kSprintSlackSeconds);
-    EXPECT_LE(brakeStop(car, true, fitting(R::kKind, part.id)).metres, stop + kStopSlackMetres);
+  const std::vector<R>& list = partList<R>(car.parts);
+  for (auto part = list.begin() + 1; part < list.end(); ++part) {  // the first is the stock part
+    SCOPED_TRACE(part->id);
+    EXPECT_LE(zeroTo100(car, fitting(R::kKind, part->id)), sprint + kSprintSlackSeconds);
+    EXPECT_LE(brakeStop(car, true, fitting(R::kKind, part->id)).metres, stop + kStopSlackMetres);
   }
 }
 
