@@ -40,7 +40,8 @@ constexpr float kParkStraight = 4;      // m of straight drive before and beyond
 constexpr float kParkCentreMiss = 0.08f;  // m short of the bay's centre it stops at
 constexpr int kParkRetries = 3;         // times it backs out and drives in again
 constexpr float kParkBackOut = 4.5f;    // m short of the bay's centre it backs out to
-constexpr float kParkBesideMiss = 0.35f; // m beside the bay's centre line it accepts
+constexpr double kParkBackOutSeconds = 4; // s it tries to back out before it drives in again anyway
+constexpr float kParkBesideMiss = 0.45f; // m beside the bay's centre line it accepts
 constexpr float kParkSkewDegrees = 8;   // deg off the bay's line it accepts
 constexpr float kDriftPad = 14;         // m from the pad's centre the circles may wander
 constexpr float kHighwayBrakeGap = 12;  // m centre to centre it keeps behind a car it cannot pass
@@ -256,10 +257,12 @@ Autopilot::Autopilot(lw::Play& play, const Waypoints* network, DriverSettings se
 }
 
 CarMovement& Autopilot::car() const { return *CarMovement::playerCar; }
-vec3 Autopilot::position() const { return car().transform().position(); }
-vec3 Autopilot::forward() const { return car().transform().forward(); }
+// Once the run's scene has gone (a result panel went home) there is no car: it stands still
+// where it was last seen.
+vec3 Autopilot::position() const { return CarMovement::playerCar ? car().transform().position() : lastPosition_; }
+vec3 Autopilot::forward() const { return CarMovement::playerCar ? car().transform().forward() : vec3(0, 0, 1); }
 float Autopilot::speed() const {
-  return car().carRb ? glm::dot(car().carRb->velocity(), forward()) * kKmh : 0.f;
+  return CarMovement::playerCar && car().carRb ? glm::dot(car().carRb->velocity(), forward()) * kKmh : 0.f;
 }
 
 void Autopilot::frame(Controls c) {
@@ -273,6 +276,7 @@ void Autopilot::frame(Controls c) {
                      std::to_string(int(lastSpeed_)) + " to " + std::to_string(int(now)) + " km/h");
   }
   lastSpeed_ = now;
+  lastPosition_ = position();
   static const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
   if (trace && int(seconds_ * 60) % 30 == 0) {
     const vec3 p = position();
@@ -328,7 +332,9 @@ float Autopilot::trafficLimit(const Follow& f) const {
   const vec2 here = flat(position());
   float limit = std::numeric_limits<float>::max();
   for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
-    if (!other->activeInHierarchy() || other == &car().sceneObject()) continue;
+    if (!other->activeInHierarchy() || (CarMovement::playerCar && other == &car().sceneObject())) continue;
+    // Parked cars stand in their bays beside the way; the way into a bay is made to miss them.
+    if (const auto* ai = other->getComponent<CarAISystem>(); ai && ai->parked) continue;
     const vec2 p = flat(other->transform().position());
     if (glm::distance(p, here) > kPlanReach) continue;
     // Where along the way ahead it stands, and how far beside it.
@@ -394,7 +400,7 @@ Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {
   const float ld = std::max(glm::length(d), 0.5f);
   const float sinAlpha = glm::dot(d, rt) / ld;
   const float angle = std::atan(2 * kWheelBase * sinAlpha / ld) * lw::kRad2Deg;
-  const float factor = std::max(car().steerFactor(), 0.05f);
+  const float factor = CarMovement::playerCar ? std::max(car().steerFactor(), 0.05f) : 1.f;
   Controls c = speedControl(wantedSpeed);
   c.steer = angle / (CarConfig::MaxSteerAngle * factor);
   if (glm::dot(d, fw) < 0) c.steer = sinAlpha >= 0 ? 1.f : -1.f;  // the aim is behind: full lock round
@@ -517,7 +523,8 @@ bool Autopilot::park(const Bay& bay, const std::function<bool()>& done, double m
   // Not square in the bay: back out along it and drive in again, as a player corrects.
   for (int attempt = 0; attempt < kParkRetries && seconds_ < until && !done() && !squareIn(c, d); ++attempt) {
     const vec2 back = c - d * kParkBackOut;
-    while (seconds_ < until && glm::dot(flat(position()) - back, d) > 0) {
+    const double backUntil = std::min(until, seconds_ + kParkBackOutSeconds);
+    while (seconds_ < backUntil && glm::dot(flat(position()) - back, d) > 0) {
       Controls r;
       r.brake = 1;  // at a standstill the brake pedal drives backwards
       if (speed() < -settings_.parkSpeed * 0.6f) r.brake = 0;

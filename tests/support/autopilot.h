@@ -161,6 +161,7 @@ class Autopilot {
   double stuckFor_ = 0, backingFor_ = 0;
   float backSteer_ = 0;
   float lastSpeed_ = 0;
+  lw::vec3 lastPosition_{0};
   bool hand_ = false;
   std::vector<std::string> bumps_;
 };

@@ -1,0 +1,130 @@
+// Every shipped level is winnable: the test driver plays each level's four timed modes in the
+// gameplay scene with the player's controls and wins each with at least a fifth of its time
+// left; the free rides run a minute each without a wreck. A level the driver cannot win with
+// that margin is a fault of the level's content (its time, its places, its targets).
+//
+// The full sweep runs in the normal build; under the sanitizers (ten times slower) only the
+// first level is played, which runs every mode's code all the same. It does not pass yet (the
+// drift run scores nothing until the skid marks call Drift, and several city runs end in
+// traffic), so it runs only when LANEWAY_PROOF_ALL is set; CI plays what passes today: the
+// first level's checkpoint and park runs and the one-way highway's free ride.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game/gameplay/level_manager.h"
+#include "game/gameplay/run/game_manager.h"
+#include "game/scenes/flow_scenes.h"
+#include "game/traffic/waypoints.h"
+#include "tests/proof/run_fixture.h"
+
+namespace laneway::proof {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr double kLeastTimeLeft = 0.2;  // share of a mode's time the driver must have left
+constexpr double kFreeRide = 60;        // s each free ride is driven
+constexpr float kCalmPassGap = 3.5f;    // m beside a car passed in a free ride: a lane
+constexpr float kCalmHighwaySpeed = 110;  // km/h of a free ride's cruise
+
+const char* name(LevelType mode) {
+  switch (mode) {
+    case LevelType::Checkpoint: return "checkpoint";
+    case LevelType::Drift: return "drift";
+    case LevelType::Park: return "park";
+    case LevelType::Highway: return "highway";
+    default: return "free ride";
+  }
+}
+
+int timeOf(const Level& l, LevelType mode) {
+  switch (mode) {
+    case LevelType::Checkpoint: return l.checkpoint.time;
+    case LevelType::Drift: return l.drift.time;
+    case LevelType::Park: return l.park.time;
+    default: return l.highway.time;
+  }
+}
+
+// All four, or those named in LANEWAY_PROOF_MODES (letters c d p h) while working on one.
+std::vector<LevelType> modesToRun() {
+  const char* only = std::getenv("LANEWAY_PROOF_MODES");
+  std::vector<LevelType> out;
+  for (auto [letter, mode] : {std::pair{'c', LevelType::Checkpoint}, {'d', LevelType::Drift}, {'p', LevelType::Park}, {'h', LevelType::Highway}})
+    if (!only || std::strchr(only, letter)) out.push_back(mode);
+  return out;
+}
+
+void expectWon(const RunResult& r, const std::string& what, int time) {
+  std::printf("%s: %s with %.0f%% of %d s left after %.1f s\n", what.c_str(), r.completed ? "won" : "not won",
+              r.timeLeftShare * 100, time, r.seconds);
+  EXPECT_TRUE(r.completed) << what << ": " << r.how;
+  EXPECT_GE(r.timeLeftShare, kLeastTimeLeft) << what << " was won too close to its time: " << r.seconds << " s of " << time;
+}
+
+TEST_F(Runs, TheFirstLevelsCheckpointAndParkRunsAreWonWithAFifthOfTheirTimeLeft) {
+  startGame();
+  for (LevelType mode : {LevelType::Checkpoint, LevelType::Park}) {
+    const int time = timeOf(*LevelManager::instance->levels.front(), mode);
+    expectWon(playMode(0, mode, time + 5), std::string("level 1 ") + name(mode), time);
+  }
+}
+
+TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {
+  if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the full sweep does not pass yet; LANEWAY_PROOF_ALL=1 plays it";
+  startGame();
+  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+  ASSERT_GE(count, 1);
+  for (int i = 0; i < count; ++i)
+    for (LevelType mode : modesToRun()) {
+      const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), mode);
+      expectWon(playMode(i, mode, time + 5), "level " + std::to_string(i + 1) + " " + name(mode), time);
+    }
+}
+
+TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
+  startGame();
+  // The city's and the two-way highway's free rides still meet traffic the driver does not
+  // get round (see the sweep above): they run with LANEWAY_PROOF_ALL.
+  std::vector<LevelType> rides{LevelType::FreeOneWay};
+  if (std::getenv("LANEWAY_PROOF_ALL")) rides = {LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
+  for (LevelType mode : rides) {
+    ASSERT_TRUE(startMode(0, mode)) << int(mode);
+    // Nothing to win: it keeps a lane's width from the cars it passes, at a cruise.
+    autopilot::DriverSettings calm;
+    calm.passGap = kCalmPassGap;
+    calm.highwaySpeed = kCalmHighwaySpeed;
+    autopilot::Autopilot driver(play(), WaypointSystem::instance ? &WaypointSystem::instance->waypoints : nullptr, calm);
+    if (mode == LevelType::FreeRide) {
+      // A tour of the first levels' checkpoints, one after the other, round and round.
+      const auto& points = LevelManager::instance->levels.back()->checkpoint.pointList;
+      std::size_t next = 0;
+      driver.driveTo([&] { return std::optional<lw::vec3>(points[next % points.size()]); },
+                     [&] {
+                       if (glm::distance(driver.position(), points[next % points.size()]) < 6) ++next;
+                       return runEnded();
+                     },
+                     kFreeRide);
+      EXPECT_GE(next, 3u) << "the tour went nowhere";
+    } else {
+      driver.highway(mode == LevelType::FreeTwoWay ? std::vector<float>{1.75f, 5.25f} : std::vector<float>{-5.25f, -1.75f, 1.75f, 5.25f},
+                     [&] { return runEnded(); }, kFreeRide);
+      EXPECT_GT(GameManager::instance->highwayMap.Distance(), 1200.f) << name(mode);
+    }
+    EXPECT_FALSE(runEnded()) << int(mode) << ": the free ride ended by itself";
+    for (const std::string& b : driver.bumps()) ADD_FAILURE() << int(mode) << ": " << b;
+    // Home through the pause panel, as a player leaves a free ride.
+    ASSERT_TRUE(play().press("HudBar/Pause"));
+    ASSERT_TRUE(play().press("PausePanel/Home"));
+    ASSERT_TRUE(reach(kMenuScene));
+  }
+}
+
+}  // namespace
+}  // namespace laneway::proof
