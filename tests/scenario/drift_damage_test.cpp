@@ -388,3 +388,31 @@ TEST_F(HighwayWreck, AContinueOnTheHighwayTurnsTheCarAlongTheRoad) {
 
 }  // namespace
 }  // namespace laneway
+
+namespace laneway {
+namespace {
+
+TEST_F(RunPlay, ADriftRunFromTheMenuShowsTheComboOfAHandbrakeSlideHeldOnTheHudButton) {
+  startRun(LevelType::Drift, [](Level& l) { l.drift.traffic = 0; });
+  EXPECT_FALSE(play.active("DriftScore"));
+  bool gasHeld = false;
+  key(lw::Key::W, true, gasHeld);
+  ASSERT_TRUE(play.runUntil([&] { return car().getSpeed() > 40; }, 10));
+  key(lw::Key::W, false, gasHeld);
+  stick(0.5f);
+  const int finger = play.touch("Handbrake");
+  ASSERT_GE(finger, 0);
+  play.frames(1);
+  EXPECT_TRUE(car().wheels.handbrake) << "the HUD's button pulls the handbrake";
+  ASSERT_TRUE(play.runUntil([&] { return play.active("DriftScore"); }, 1.5)) << "the slide opened a combo";
+  play.seconds(0.5);
+  const std::string combo = play.label("DriftScore");
+  ASSERT_EQ(combo.size(), 5u) << combo;
+  EXPECT_EQ(combo.front(), '+');
+  EXPECT_GT(std::stoi(combo.substr(1)), 0);
+  play.pointerUp(finger);
+  stick(0);
+}
+
+}  // namespace
+}  // namespace laneway
