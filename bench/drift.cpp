@@ -1,15 +1,13 @@
 // Cost of a drift: headless frames (60 a second) of the drift run on the city, started from
-// the menu, with the player's car standing and while it slides with the handbrake pulled, the gas held and the
-// wheel turned, laying skid lines and growing the combo. Counters: heap allocations per frame
+// the menu, with the player's car standing, and while it slides with the handbrake pulled,
+// the gas held and the wheel turned, laying skid lines and growing the combo. Counters: heap allocations per frame
 // (the goal is none: the skid lines come from a fixed ring), sliding wheels per frame (that
 // the car did slide while it was measured) and the skid lines holding points at the end.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "bench/allocation_count.h"
 #include "engine/app/play.h"
 #include "engine/render/components.h"
 #include "game/gameplay/level_manager.h"
@@ -18,26 +16,6 @@
 #include "game/screens/loading_manager.h"
 #include "game/vehicle/car_movement.h"
 #include "game/vehicle/skid_marks.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Every heap allocation of this program is counted. (GCC cannot see that these deletes pair
-// with the malloc of the news above.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -79,10 +57,10 @@ void BM_DriftSlideFrame(benchmark::State& state) {
     ++slidingWheelFrames;
     if (feed) feed();
   };
-  const long long before = allocations.load();
+  const long long before = bench::heapAllocations.load();
   for (auto _ : state) play.frames(1);
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocations_per_frame"] = static_cast<double>(allocations.load() - before) / frames;
+  state.counters["allocations_per_frame"] = static_cast<double>(bench::heapAllocations.load() - before) / frames;
   state.counters["sliding_wheels_per_frame"] = slidingWheelFrames / frames;
   state.counters["skid_lines"] = static_cast<double>(std::count_if(
       skids->lines().begin(), skids->lines().end(),

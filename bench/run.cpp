@@ -4,10 +4,8 @@
 // while nothing changes), and the frame profile's physics and update phases in milliseconds.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include "bench/allocation_count.h"
 #include "engine/app/play.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -16,26 +14,6 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/scenes.h"
 #include "game/screens/loading_manager.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-// Every heap allocation of this program is counted. (GCC cannot see that these deletes pair
-// with the malloc of the news above.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -65,7 +43,7 @@ void BM_RunFrame(benchmark::State& state) {
   const auto mode = static_cast<LevelType>(state.range(0));
   RunScene run(mode);
   run.play.seconds(3);  // settled, traffic under way, the bars' first glides done
-  const long long allocationsBefore = allocations.load();
+  const long long allocationsBefore = bench::heapAllocations.load();
   const int64_t writesBefore = run.play.store().writesTaken();
   double physics = 0, update = 0;
   for (auto _ : state) {
@@ -74,7 +52,7 @@ void BM_RunFrame(benchmark::State& state) {
     update += run.play.engine().profile().update;
   }
   const double frames = static_cast<double>(state.iterations());
-  state.counters["allocations_per_frame"] = static_cast<double>(allocations.load() - allocationsBefore) / frames;
+  state.counters["allocations_per_frame"] = static_cast<double>(bench::heapAllocations.load() - allocationsBefore) / frames;
   state.counters["store_writes_per_frame"] = static_cast<double>(run.play.store().writesTaken() - writesBefore) / frames;
   state.counters["physics_ms"] = physics / frames;
   state.counters["update_ms"] = update / frames;
