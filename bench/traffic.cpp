@@ -6,6 +6,10 @@
 // update phases in milliseconds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "game/scenes/car_builder.h"
@@ -130,5 +134,51 @@ void BM_LoopWithPlayerRealTime(benchmark::State& state) {
   state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoopWithPlayerRealTime)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/// Ten simulated minutes of the city with its whole pool of 40 driving (real colliders, no
+/// player): how long a gridlock would show. Counters: cars standing longer than 30 s at the
+/// end, the longest standing time, the fewest metres a car covered in the last minute, and
+/// the contacts between traffic cars over the ten minutes.
+void BM_CityFullPoolTenMinutes(benchmark::State& state) {
+  lw::Log::setQuiet(true);
+  constexpr int kMinutes = 10, kFrames = kMinutes * 60 * 60, kLastMinute = kFrames - 60 * 60;
+  for (auto _ : state) {
+    lw::Play play;
+    bootCity(play, laneway::kCityTrafficPool, false);
+    play.frames(1);  // the pool comes to life before the first frame
+    auto cars = play.world().findComponents<CarAISystem>();
+    if (cars.empty()) {
+      state.SkipWithError("no traffic came to life");
+      return;
+    }
+    std::vector<laneway::test::CollisionLog*> logs;
+    for (CarAISystem* car : cars) logs.push_back(&car->sceneObject().addComponent<laneway::test::CollisionLog>());
+    std::vector<lw::vec3> before(cars.size());
+    std::vector<float> lastMinute(cars.size(), 0);
+    for (int frame = 0; frame < kFrames; ++frame) {
+      play.frames(1);
+      if (frame < kLastMinute) continue;
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        const lw::vec3 p = cars[i]->transform().position();
+        if (frame > kLastMinute) lastMinute[i] += glm::distance(p, before[i]);
+        before[i] = p;
+      }
+    }
+    int stuck = 0, touches = 0;
+    float longest = 0;
+    for (const CarAISystem* car : cars) {
+      stuck += car->standingTime() > 30;
+      longest = std::max(longest, car->standingTime());
+    }
+    for (const auto* log : logs)
+      for (const std::string& other : log->touched) touches += other.rfind("AICar", 0) == 0;
+    state.counters["cars"] = static_cast<double>(cars.size());
+    state.counters["stuck_over_30s"] = stuck;
+    state.counters["longest_standing_s"] = longest;
+    state.counters["fewest_m_last_minute"] = *std::min_element(lastMinute.begin(), lastMinute.end());
+    state.counters["traffic_contacts"] = touches;
+  }
+}
+BENCHMARK(BM_CityFullPoolTenMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
