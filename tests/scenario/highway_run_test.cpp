@@ -28,6 +28,17 @@ TEST(HighwayRun, TwoMinutesAt150WithTrafficKeepTheWorldSmallTheTrafficOnTheRoadA
 }
 
 
+TEST(HighwayRun, AMinuteOnTheTwoWayRoadLosesNoOncomingCarEither) {
+  HighwayRun run({.kind = HighwayKind::TwoWay, .traffic = 20, .driver = true});
+  const test::EndlessRunReport r = test::driveEndlessly(run, 60);
+  EXPECT_GE(r.shifts, 4);
+  EXPECT_LE(r.largestWorldZ, r.bound);
+  EXPECT_LE(r.largestTrafficZ, r.trafficBound);
+  EXPECT_EQ(r.trafficCars, 20);
+  EXPECT_EQ(r.lostCars, 0);
+  EXPECT_NEAR(r.distance, r.integrated, 0.001 * r.integrated);
+}
+
 /// The one traffic car of the run, put in the lane right of the middle `ahead` m in front of
 /// the player's car, driving at `kmh`.
 CarAISystem& trafficAhead(HighwayRun& run, float ahead, float kmh) {
