@@ -2,16 +2,19 @@
 add_library(laneway_options INTERFACE)
 target_compile_options(laneway_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
   -Wno-restrict)  # GCC 12 reports false -Wrestrict positives inside std::string at -O2
+# Optimised builds keep line tables only (file and line in backtraces and sanitizer reports):
+# full debug info costs a fifth of the compile time. Build Debug to step through locals.
+target_compile_options(laneway_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
 target_compile_definitions(laneway_options INTERFACE GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL
   LANEWAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 if(LANEWAY_WERROR)
   target_compile_options(laneway_options INTERFACE -Werror)
 endif()
 if(LANEWAY_SANITIZE)
-  # -O1 and line tables only: the sanitizers need no more to report with file and line, and the
-  # sanitized build compiles in half the time of -O2 -g (the longest part of a CI run).
+  # -O1: the sanitizers need no more, and with line tables the sanitized build compiles in half
+  # the time of -O2 -g (it was the longest part of a CI run).
   target_compile_options(laneway_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined -O1 -g1)
+    -fno-sanitize-recover=undefined -O1)
   target_link_options(laneway_options INTERFACE -fsanitize=address,undefined)
 endif()
 
