@@ -1,5 +1,7 @@
 #include "game/garage/showroom/modification_panel.h"
 
+#include <algorithm>
+
 #include "engine/core/format.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
@@ -42,6 +44,14 @@ std::string figureOf(const Brake& b) {
   return percentText(static_cast<float>(b.brakeForce), static_cast<float>(Constants::BRAKE_FORCE::MAX));
 }
 std::string figureOf(const Handling& h) { return percentText(h.roadGrip, Constants::HANDLING::MAX); }
+// An item's title stays on one line: a long title (a long kind name and a five-digit price)
+// gets a smaller font, sized from its glyph count and the font's average advance.
+constexpr float kAverageAdvance = 0.6f;  // of the font size, for the game's sans font
+float oneLineFontSize(const std::string& title, float width) {
+  const auto glyphs = std::count_if(title.begin(), title.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  return std::min(lw::theme().bodySize, width / (kAverageAdvance * static_cast<float>(std::max<long>(glyphs, 1))));
+}
+
 std::string figureOf(const Suspension& s) {
   if (s.air) return localised("AIR_SUSPENSION", TextTransform::UpperCase);
   return lw::formatNumber(s.frontSuspensionHeight * kCentimetresPerMetre, "0") + " / " +
@@ -181,8 +191,11 @@ lw::Button& ModificationButtonEvents::addItem(std::size_t number, const std::str
   const float textLeft = look.iconLeft + look.iconSize.x + look.iconGap;
   // A part without figures has its title in the middle of the item.
   const float titleBottom = figure.empty() ? 0 : look.itemSize.y * 0.4f, titleTop = figure.empty() ? 0 : 14;
-  lw::SceneObject& titleBox = lw::ui::fill(item, "Title", {textLeft, 70, titleTop, titleBottom});
-  lw::ui::text(titleBox, title, lw::TextRole::Body, lw::TextAlignment::Left);
+  // Only the worn item gives room to its mark on the right.
+  const float titleRight = worn ? look.markRoom : look.textRight;
+  lw::SceneObject& titleBox = lw::ui::fill(item, "Title", {textLeft, titleRight, titleTop, titleBottom});
+  lw::ui::text(titleBox, title, lw::TextRole::Body, lw::TextAlignment::Left).fontSize =
+      oneLineFontSize(title, look.itemSize.x - textLeft - titleRight);
   lw::SceneObject& figureBox = lw::ui::fill(item, "Figure", {textLeft, 70, 56, 6});
   lw::ui::text(figureBox, figure, lw::TextRole::Small, lw::TextAlignment::Left).color = lw::theme().mutedText;
   lw::SceneObject& mark = lw::ui::placed(item, "Correct", {1, 0.5f}, {48, 48}, {-40, 0});

@@ -64,6 +64,8 @@ struct PartListLook {
   lw::vec2 itemSize{540, 104};     // reference pixels
   lw::vec2 iconSize{76, 76};
   float iconLeft = 26;             // reference pixels from the item's left edge
+  float markRoom = 70;             // reference pixels right of the worn item's text
+  float textRight = 16;            // reference pixels right of the other items' text
   float iconGap = 22;              // between the icon and the texts
   lw::Color owned{0.16f, 0.52f, 0.95f, 1};    // background of a part the player owns
   lw::Color notOwned{0.62f, 0.2f, 0.22f, 1};  // and of one still to buy
