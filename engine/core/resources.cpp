@@ -70,11 +70,35 @@ std::optional<Bitmap> Resources::image(const std::string& name, ResourceError* e
   return decodeImage(*bytes, *path, error);
 }
 
+namespace {
+// The decoder grows its buffer to a chunk's claimed length before it reads the chunk, so a
+// damaged length made it ask for gigabytes. Every chunk must fit in the bytes that follow it.
+std::string overlongPngChunk(std::string_view bytes) {
+  constexpr std::size_t kSignature = 8, kLengthAndType = 8, kCrc = 4;
+  std::size_t at = kSignature;
+  while (at + kLengthAndType <= bytes.size()) {
+    const auto byte = [&](std::size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    const std::string type(bytes.substr(at + 4, 4));
+    const std::size_t room = bytes.size() - at - kLengthAndType;
+    if (length > room || room - length < kCrc)
+      return "its " + type + " chunk claims " + std::to_string(length) + " bytes, more than the file holds";
+    if (type == "IEND") break;
+    at += kLengthAndType + length + kCrc;
+  }
+  return {};
+}
+}  // namespace
+
 std::optional<Bitmap> Resources::decodeImage(std::string_view bytes, const std::string& path, ResourceError* error) {
   // The game's images are PNG files; only that decoder of stb_image is let near the bytes.
   constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
   if (bytes.substr(0, kPngSignature.size()) != kPngSignature) {
     fail(error, "cannot decode image " + path + ": not a PNG file");
+    return std::nullopt;
+  }
+  if (const std::string bad = overlongPngChunk(bytes); !bad.empty()) {
+    fail(error, "cannot decode image " + path + ": " + bad);
     return std::nullopt;
   }
   // An image's header can claim any size: refuse one too big for the game before decoding
