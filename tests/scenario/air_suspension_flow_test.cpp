@@ -18,35 +18,13 @@
 #include "game/scenes/scenes.h"
 #include "game/screens/loading_manager.h"
 #include "game/vehicle/car_movement.h"
+#include "tests/scenario/saved_game_fixture.h"
 
 namespace laneway {
 namespace {
 
-namespace fs = std::filesystem;
-
-class AirSuspensionFlow : public ::testing::Test {
+class AirSuspensionFlow : public SavedGamePlay {
  protected:
-  const fs::path folder = fs::path(::testing::TempDir()) / ("laneway-air-flow-" + std::to_string(::getpid()));
-  std::unique_ptr<lw::Play> play;
-
-  void TearDown() override {
-    play.reset();
-    fs::remove_all(folder);
-  }
-  /// Starts the game (again) on the test's saved game, up to the menu.
-  void start() {
-    play.reset();
-    lw::PlaySettings settings;
-    settings.dataDir = folder.string();
-    play = std::make_unique<lw::Play>(settings);
-    registerScenes(play->world());
-    play->boot(kStartScene);
-    ASSERT_TRUE(reach(kMenuScene));
-  }
-  bool reach(const std::string& scene) {
-    return play->runUntil(
-        [&] { return play->world().activeScene().name() == scene && !LoadingManager::instance->loading(); }, 20);
-  }
   /// Holds an air button for `seconds`; answers the store writes its release made.
   int64_t hold(const std::string& button, double seconds) {
     const int finger = play->touch("AirSuspension/" + button);

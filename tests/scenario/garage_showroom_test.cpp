@@ -22,6 +22,7 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/scenes/scenes.h"
 #include "game/screens/loading_manager.h"
+#include "tests/scenario/saved_game_fixture.h"
 #include "tests/support/store_faults.h"
 
 namespace laneway {
@@ -30,30 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 
 /// A garage on a store folder of its own, so a test can restart the game on the same save.
-class Garage : public ::testing::Test {
+class Garage : public SavedGamePlay {
  protected:
-  const fs::path folder = fs::path(::testing::TempDir()) /
-                          ("laneway-garage-" + std::to_string(::getpid()) + "-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::unique_ptr<lw::Play> play;
   Catalogue catalogue = loadCatalogue();
 
   void SetUp() override { start(); }
-  void TearDown() override {
-    play.reset();
-    fs::remove_all(folder);
-  }
-  /// Starts the game (again) on the test's save and waits for the menu.
-  void start() {
-    play.reset();
-    lw::PlaySettings settings;
-    settings.dataDir = folder.string();
-    play = std::make_unique<lw::Play>(settings);
-    registerScenes(play->world());
-    play->boot(kStartScene);
-    ASSERT_TRUE(play->runUntil(
-        [&] { return play->world().activeScene().name() == kMenuScene && !LoadingManager::instance->loading(); }, 10));
-  }
   GarageManager& garage() { return *GarageManager::instance; }
   CarProperties& shown() { return *garage().activeCarProperties(); }
   const CarData& car(std::size_t i) { return catalogue.cars.at(i); }
