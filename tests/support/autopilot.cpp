@@ -44,9 +44,6 @@ constexpr double kParkBackOutSeconds = 4; // s it tries to back out before it dr
 constexpr float kParkBesideMiss = 0.45f; // m beside the bay's centre line it accepts
 constexpr float kParkSkewDegrees = 8;   // deg off the bay's line it accepts
 constexpr float kDriftPad = 14;         // m from the pad's centre the circles may wander
-constexpr float kHighwayBrakeGap = 12;  // m centre to centre it keeps behind a car it cannot pass
-constexpr float kHighwayBeside = 2.0f;  // m across within which a car is in its lane
-constexpr float kHighwayLookahead = 18; // m
 constexpr float kOffTheWay = 12;        // m beside its way at which the driver plans again
 constexpr float kStartSearch = 25;      // m round the car a way may start from
 constexpr float kStartDetour = 2;       // cost of each metre to the first lane point, against one along the lanes
@@ -578,59 +575,6 @@ bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, dou
       if (speed() < settings_.driftSpeed - settings_.driftSpeedLoss) hand_ = false;
       c.handbrake = hand_;
     }
-    frame(c);
-  }
-  return done();
-}
-
-bool Autopilot::highway(const std::vector<float>& lanes, const std::function<bool()>& done, double maxSeconds) {
-  const double until = seconds_ + maxSeconds;
-  const float leftmost = *std::min_element(lanes.begin(), lanes.end()), rightmost = *std::max_element(lanes.begin(), lanes.end());
-  float lane = lanes.front();
-  while (seconds_ < until) {
-    if (done()) return true;
-    const vec3 me = position();
-    const float mine = speed();
-    // The traffic near: the nearest car ahead it is catching up, and whatever is beside where
-    // it would pass.
-    struct Near { vec3 at; float speed; };
-    std::vector<Near> near;
-    for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
-      if (!other->activeInHierarchy()) continue;
-      const vec3 p = other->transform().position();
-      if (std::abs(p.z - me.z) > settings_.passAhead + 20) continue;
-      auto* body = other->getComponent<lw::RigidBody>();
-      near.push_back({p, body ? body->velocity().z * kKmh : 0.f});
-    }
-    const auto clear = [&](float x, const Near* except) {
-      for (const Near& n : near)
-        if (&n != except && std::abs(n.at.x - x) < kHighwayBeside + 0.4f && n.at.z - me.z > -10 && n.at.z - me.z < 35) return false;
-      return x > leftmost - 0.6f && x < rightmost + 0.6f;
-    };
-    const Near* target = nullptr;
-    for (const Near& n : near)
-      if (n.at.z > me.z + 1 && n.at.z - me.z < settings_.passAhead && std::abs(n.at.x - me.x) < 6 && n.speed < mine &&
-          (!target || n.at.z < target->at.z))
-        target = &n;
-    float wantX = lane;
-    if (target) {
-      // Line up beside it, on whichever side is open, closest to where the car is.
-      const float a = target->at.x - settings_.passGap, b = target->at.x + settings_.passGap;
-      const bool aOpen = clear(a, target), bOpen = clear(b, target);
-      if (aOpen && (!bOpen || std::abs(a - me.x) <= std::abs(b - me.x))) wantX = a;
-      else if (bOpen) wantX = b;
-    } else {
-      lane = *std::min_element(lanes.begin(), lanes.end(), [&](float p, float q) { return std::abs(p - me.x) < std::abs(q - me.x); });
-      wantX = lane;
-    }
-    // Held back by a car straight ahead in its own path.
-    float wanted = settings_.highwaySpeed;
-    for (const Near& n : near)
-      if (std::abs(n.at.x - me.x) < kHighwayBeside && n.at.z > me.z && n.at.z - me.z < 60)
-        wanted = std::min(wanted, n.speed + std::sqrt(2 * settings_.braking * std::max(0.f, n.at.z - me.z - kHighwayBrakeGap)) * kKmh);
-    Follow f;
-    f.route = {{me, wanted}, {vec3(wantX, 0, me.z + kHighwayLookahead), wanted}, {vec3(wantX, 0, me.z + 200), wanted}};
-    Controls c = steerAlong(f, wanted);
     frame(c);
   }
   return done();
