@@ -43,7 +43,6 @@ constexpr float kParkBackOut = 4.5f;    // m short of the bay's centre it backs 
 constexpr double kParkBackOutSeconds = 4; // s it tries to back out before it drives in again anyway
 constexpr float kParkBesideMiss = 0.45f; // m beside the bay's centre line it accepts
 constexpr float kParkSkewDegrees = 8;   // deg off the bay's line it accepts
-constexpr float kDriftPad = 14;         // m from the pad's centre the circles may wander
 constexpr float kOffTheWay = 12;        // m beside its way at which the driver plans again
 constexpr float kStartSearch = 25;      // m round the car a way may start from
 constexpr float kStartDetour = 2;       // cost of each metre to the first lane point, against one along the lanes
@@ -550,34 +549,6 @@ bool Autopilot::squareIn(vec2 centre, vec2 along) const {
   const vec2 p = flat(position()), fw = glm::normalize(flat(forward()));
   const float beside = std::abs(glm::dot(p - centre, vec2(along.y, -along.x)));
   return beside < kParkBesideMiss && glm::dot(fw, along) > std::cos(kParkSkewDegrees * lw::kDeg2Rad);
-}
-
-bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, double maxSeconds) {
-  const double until = seconds_ + maxSeconds;
-  const vec2 pad = flat(centre);
-  while (seconds_ < until) {
-    if (done()) return true;
-    Controls c;
-    const vec2 toPad = pad - flat(position());
-    const vec2 fw = glm::normalize(flat(forward()));
-    const vec2 rt{fw.y, -fw.x};
-    if (glm::length(toPad) > kDriftPad) {
-      // Wandered off: back towards the pad's middle at circle speed.
-      c = speedControl(settings_.driftSpeed);
-      c.steer = glm::dot(glm::normalize(toPad), rt) > 0 ? 1.f : -1.f;
-      if (glm::dot(toPad, fw) > 0) c.steer *= std::min(1.f, std::abs(glm::dot(glm::normalize(toPad), rt)) * 2);
-    } else {
-      // Full lock to the left with the throttle held: at the circle's top speed the handbrake
-      // swings the tail out, and is let go once the slide has cost a little speed.
-      c.throttle = 1;
-      c.steer = -1;
-      if (speed() > settings_.driftSpeed) hand_ = true;
-      if (speed() < settings_.driftSpeed - settings_.driftSpeedLoss) hand_ = false;
-      c.handbrake = hand_;
-    }
-    frame(c);
-  }
-  return done();
 }
 
 void Autopilot::stop(double maxSeconds) {
