@@ -4,10 +4,10 @@
 // that margin is a fault of the level's content (its time, its places, its targets).
 //
 // The full sweep runs in the normal build; under the sanitizers (ten times slower) only the
-// first level is played, which runs every mode's code all the same. It does not pass yet (the
-// drift run scores nothing until the skid marks call Drift, and several city runs end in
-// traffic), so it runs only when LANEWAY_PROOF_ALL is set; CI plays what passes today: the
-// first level's checkpoint and park runs and the one-way highway's free ride.
+// first level is played, which runs every mode's code all the same. It does not pass yet
+// (several city runs end in traffic), so it runs only when LANEWAY_PROOF_ALL is set; CI plays
+// what passes today: the first level's checkpoint, park and drift runs and the one-way
+// highway's free ride.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +74,15 @@ TEST_F(Runs, TheFirstLevelsCheckpointAndParkRunsAreWonWithAFifthOfTheirTimeLeft)
     const int time = timeOf(*LevelManager::instance->levels.front(), mode);
     expectWon(playMode(0, mode, time + 5), std::string("level 1 ") + name(mode), time);
   }
+}
+
+TEST_F(Runs, TheFirstLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
+  startGame();
+  const int time = timeOf(*LevelManager::instance->levels.front(), LevelType::Drift);
+  const RunResult r = playMode(0, LevelType::Drift, time + 5);
+  expectWon(r, "level 1 drift", time);
+  // A bump greys the combo it happens in: the target must come from clean slides.
+  EXPECT_EQ(r.how, "") << "level 1 drift";
 }
 
 TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {

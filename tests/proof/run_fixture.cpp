@@ -14,12 +14,8 @@
 namespace laneway::proof {
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-constexpr float kDriveway = 6;         // m either side of the driveway's inner end the driver lines up
 constexpr float kApproach = 14;        // m before the driveway the driver comes up the street
 constexpr float kLeftLane = 1.55f;     // m right of the street's centre line: its left lane northwards
-constexpr float kBankMargin = 1.08f;   // share of the drift target it slides for before banking
-constexpr double kBankCalm = 2.6;      // s without a slide that close a drift combo (it shuts after 2)
 
 std::optional<lw::vec3> activeAt(const lw::Ref<lw::SceneObject>& o) {
   if (!o || !o->activeInHierarchy()) return std::nullopt;
@@ -146,39 +142,6 @@ RunResult Runs::playPark(autopilot::Autopilot& driver, int levelIndex, double ma
   // The waypoints first, until the parking place shows; then into its bay.
   driver.driveTo([&] { return activeAt(gm.checkPoint); }, [&] { return runEnded() || !activeAt(gm.checkPoint); }, maxSeconds);
   if (!runEnded()) driver.park(bayOf(levelIndex), [&] { return runEnded(); }, maxSeconds - driver.secondsDriven());
-  noteEnd(r, driver);
-  return r;
-}
-
-RunResult Runs::playDrift(autopilot::Autopilot& driver, double maxSeconds) {
-  GameManager& gm = *GameManager::instance;
-  RunResult r;
-  const Level& level = *LevelManager::instance->activeLevel;
-  const float target = float(level.drift.driftScore);
-  // Into the empty lot by the first bay's driveway, circles until the combo and the banked
-  // points pass the target, then a calm drive that banks the combo and shows the finish.
-  const autopilot::Bay way = bayOf(0);
-  const lw::vec2 pad = city.lotRect().centre();
-  const lw::vec3 street = way.street;
-  driver.driveTo([street] { return std::optional<lw::vec3>(street); },
-                 [&] { return runEnded() || glm::distance(driver.position(), street) < 4; }, maxSeconds);
-  const lw::vec3 in = way.driveway + lw::vec3(-kDriveway, 0, 0);
-  driver.follow({{driver.position(), 20}, {way.driveway + lw::vec3(kDriveway, 0, 0), 20}, {in, 25}, {{pad.x, 0, pad.y}, 30}}, 20, 6);
-  double calm = 0;
-  while (!runEnded() && !activeAt(gm.finishPoint) && driver.secondsDriven() < maxSeconds) {
-    driver.driftCircles({pad.x, 0, pad.y}, [&] {
-      return runEnded() || share(MinimapBarManager::instance->score) * target + gm.driftScoreCache >= target * kBankMargin;
-    }, maxSeconds - driver.secondsDriven());
-    calm = 0;
-    driver.follow({{driver.position(), 15}, {{pad.x, 0, pad.y}, 15}}, kBankCalm, 3);
-    while (calm < kBankCalm && !runEnded()) {
-      driver.stop(kFrame);
-      calm += kFrame;
-    }
-  }
-  // Out of the lot the way it came, then to the finish along the streets.
-  driver.follow({{driver.position(), 15}, {in, 15}, {way.driveway + lw::vec3(kDriveway, 0, 0), 15}}, 25, 4);
-  driver.driveTo([&] { return activeAt(gm.finishPoint); }, [&] { return runEnded(); }, maxSeconds - driver.secondsDriven());
   noteEnd(r, driver);
   return r;
 }

@@ -79,8 +79,8 @@ struct DriverSettings {
   float parkArcShift = -0.6f;     // m along the aisle the arc is moved (negative: sooner): the car runs wide of it
   float parkAisleOffset = 2.2f;   // m from the aisle's centre away from the bay before turning in
   float parkBraking = 1.5f;       // m/s^2 it slows down at onto the bay's centre
-  float driftSpeed = 28;          // km/h at which it pulls the handbrake in a full-lock circle
-  float driftSpeedLoss = 2;       // km/h the slide may cost before it lets go
+  float driftSpeed = 32;          // km/h at which it yanks the handbrake in a full-lock circle
+  float driftPull = 0.15f;        // s the handbrake is held: the tail swings out and slides on
   float highwaySpeed = 250;       // km/h asked for on the highway (the car's top speed caps it)
   float passGap = 2.2f;           // m centre to centre beside a car it passes
   float passAhead = 70;           // m ahead it starts to line up beside a car
@@ -125,7 +125,8 @@ class Autopilot {
   /// front of the bay, round into it and to a standstill on its centre; then stands there
   /// until `done` holds.
   bool park(const struct Bay& bay, const std::function<bool()>& done, double maxSeconds);
-  /// Slides in handbrake circles round `centre` (an open pad) until `done` holds.
+  /// Slides in handbrake circles round `centre` (an open pad) until `done` holds: full lock,
+  /// a short yank of the handbrake each time the circle is back up to speed.
   bool driftCircles(lw::vec3 centre, const std::function<bool()>& done, double maxSeconds);
   /// Drives up the highway (+z) flat out in the lanes at `laneCentres` (x), moving beside the
   /// traffic it catches up so that it passes them closely, until `done` holds.
@@ -162,7 +163,7 @@ class Autopilot {
   float backSteer_ = 0;
   float lastSpeed_ = 0;
   lw::vec3 lastPosition_{0};
-  bool hand_ = false;
+  double handFor_ = 0;  // s the handbrake has been held in the current yank
   std::vector<std::string> bumps_;
 };
 

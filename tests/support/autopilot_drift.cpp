@@ -10,7 +10,8 @@ namespace {
 using lw::vec2;
 using lw::vec3;
 
-constexpr float kDriftPad = 14;  // m from the pad's centre the circles may wander
+constexpr float kDriftPad = 14;       // m from the pad's centre the circles may wander
+constexpr double kFrame = 1.0 / 60;   // s, the frame the driver plays at
 
 vec2 flatDrift(vec3 p) { return {p.x, p.z}; }
 
@@ -19,6 +20,7 @@ vec2 flatDrift(vec3 p) { return {p.x, p.z}; }
 bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, double maxSeconds) {
   const double until = seconds_ + maxSeconds;
   const vec2 pad = flatDrift(centre);
+  handFor_ = 0;
   while (seconds_ < until) {
     if (done()) return true;
     Controls c;
@@ -31,13 +33,14 @@ bool Autopilot::driftCircles(vec3 centre, const std::function<bool()>& done, dou
       c.steer = glm::dot(glm::normalize(toPad), rt) > 0 ? 1.f : -1.f;
       if (glm::dot(toPad, fw) > 0) c.steer *= std::min(1.f, std::abs(glm::dot(glm::normalize(toPad), rt)) * 2);
     } else {
-      // Full lock to the left with the throttle held: at the circle's top speed the handbrake
-      // swings the tail out, and is let go once the slide has cost a little speed.
+      // Full lock to the left with the throttle held. Back up to the circle's speed, a short
+      // yank of the handbrake swings the tail out; the car slides on well after it is let go,
+      // and a longer pull only scrubs off the speed the next yank needs.
       c.throttle = 1;
       c.steer = -1;
-      if (speed() > settings_.driftSpeed) hand_ = true;
-      if (speed() < settings_.driftSpeed - settings_.driftSpeedLoss) hand_ = false;
-      c.handbrake = hand_;
+      const bool yank = handFor_ > 0 || speed() > settings_.driftSpeed;
+      handFor_ = yank && handFor_ < settings_.driftPull ? handFor_ + kFrame : 0;
+      c.handbrake = handFor_ > 0;
     }
     frame(c);
   }
