@@ -66,6 +66,7 @@ BENCHMARK(BM_RunFrame)
     ->Arg(int(LevelType::Highway))
     ->Arg(int(LevelType::FreeRide))
     ->Arg(int(LevelType::FreeTwoWay))
+    ->Arg(int(LevelType::FreeOneWay))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

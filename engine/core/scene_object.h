@@ -147,10 +147,17 @@ class SceneObject final : public Object {
   T* getComponent() const;
   template <class T>
   std::vector<T*> getComponents() const;
+  /// Calls `visit(T&)` for each component getComponents would list, without the list.
+  template <class T, class Visit>
+  void forEachComponent(Visit&& visit) const;
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  /// Calls `visit(T&)` for each component of type T here and below, depth first, in the order
+  /// getComponentsInChildren lists them, without making the list.
+  template <class T, class Visit>
+  void forEachComponentInChildren(Visit&& visit, bool includeInactive = false) const;
   template <class T>
   T* getComponentInParent() const;
 
@@ -170,8 +177,6 @@ class SceneObject final : public Object {
   bool shouldBeActiveInHierarchy() const;
   void setSceneRecursive(Scene* scene);
   std::unique_ptr<SceneObject> detach();
-  template <class T>
-  void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   Transform transform_;
   bool activeSelf_ = true;
@@ -198,42 +203,43 @@ T* SceneObject::getComponent() const {
   return nullptr;
 }
 
-template <class T>
-std::vector<T*> SceneObject::getComponents() const {
-  std::vector<T*> out;
+template <class T, class Visit>
+void SceneObject::forEachComponent(Visit&& visit) const {
   for (auto& c : components_)
     if (!c->destroying_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  return out;
+      if (auto* t = dynamic_cast<T*>(c.get())) visit(*t);
 }
 
 template <class T>
-void SceneObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+std::vector<T*> SceneObject::getComponents() const {
+  std::vector<T*> out;
+  forEachComponent<T>([&](T& t) { out.push_back(&t); });
+  return out;
+}
+
+template <class T, class Visit>
+void SceneObject::forEachComponentInChildren(Visit&& visit, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
-  for (auto& c : components_) {
-    if (c->destroying_) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) {
-      out.push_back(t);
-      if (firstOnly) return;
-    }
-  }
-  for (auto& ch : children_) {
-    ch->collectInChildren(out, includeInactive, firstOnly);
-    if (firstOnly && !out.empty()) return;
-  }
+  forEachComponent<T>(visit);
+  for (auto& ch : children_) ch->forEachComponentInChildren<T>(visit, includeInactive);
 }
 
 template <class T>
 T* SceneObject::getComponentInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  collectInChildren(out, includeInactive, true);
-  return out.empty() ? nullptr : out.front();
+  // A walk without a list: finds like this one run every frame.
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  for (auto& c : components_)
+    if (!c->destroying_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (auto& ch : children_)
+    if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <class T>
 std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  collectInChildren(out, includeInactive, false);
+  forEachComponentInChildren<T>([&](T& t) { out.push_back(&t); }, includeInactive);
   return out;
 }
 

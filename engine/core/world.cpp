@@ -34,6 +34,7 @@ World::World() {
   scenes_.push_back(std::make_unique<Scene>(*this, "Untitled"));
   active_ = scenes_.front().get();
   active_->live_ = true;
+  listLoadedScenes();
   gCurrent = this;
 }
 
@@ -52,11 +53,10 @@ World::~World() {
 World& World::current() { return *gCurrent; }
 bool World::exists() { return gCurrent != nullptr; }
 
-std::vector<Scene*> World::loadedScenes() const {
-  std::vector<Scene*> out;
-  for (auto& s : scenes_) out.push_back(s.get());
-  out.push_back(persistent_);
-  return out;
+void World::listLoadedScenes() {
+  loaded_.clear();
+  for (auto& s : scenes_) loaded_.push_back(s.get());
+  loaded_.push_back(persistent_);
 }
 
 void World::keepAcrossLoads(SceneObject& root) {
@@ -340,9 +340,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) const 
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  forEachObject([&](SceneObject& o) {
-    if (o.tag == tag && o.activeInHierarchy()) out.push_back(&o);
-  });
+  forEachWithTag(tag, [&](SceneObject& o) { out.push_back(&o); });
   return out;
 }
 
@@ -363,9 +361,8 @@ void World::fixedUpdate() {
 }
 
 void World::startPending() {
-  auto pending = std::move(notStarted_);
-  notStarted_.clear();
-  for (auto& r : pending) {
+  starting_.swap(notStarted_);  // components woken by a start() wait for the next frame
+  for (auto& r : starting_) {
     Component* c = r.get();
     if (!c || c->started_ || c->destroying_) continue;
     if (c->isActiveAndEnabled()) {
@@ -375,6 +372,7 @@ void World::startPending() {
       notStarted_.push_back(r);
     }
   }
+  starting_.clear();
 }
 
 void World::updateBeforePhysics() {
@@ -488,6 +486,7 @@ void World::switchTo(std::unique_ptr<Scene> scene) {
   scenes_.clear();
   Scene& ref = *scene;
   scenes_.push_back(std::move(scene));
+  listLoadedScenes();
   active_ = &ref;
   ref.live_ = true;
   // Waking may move a root to the persistent scene (kept across loads), which shifts the later

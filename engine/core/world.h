@@ -145,8 +145,8 @@ class World {
 
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
-  /// Every loaded scene, the persistent one last.
-  std::vector<Scene*> loadedScenes() const;
+  /// Every loaded scene, the persistent one last (a kept list: finds run every frame).
+  const std::vector<Scene*>& loadedScenes() const { return loaded_; }
   /// A new active root object in the active scene.
   SceneObject& createObject(std::string name) { return active_->createObject(std::move(name)); }
   /// Moves the root above this object (with all its children) to the persistent scene.
@@ -164,10 +164,16 @@ class World {
   /// First object with this name in the loaded scenes, depth first.
   SceneObject* find(std::string_view name, bool includeInactive = false) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  /// Calls `visit(SceneObject&)` for each object findAllWithTag would list, without the list.
+  template <class Visit>
+  void forEachWithTag(std::string_view tag, Visit&& visit) const;
   template <class T>
   T* findComponent(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> findComponents(bool includeInactive = false) const;
+  /// Calls `visit(T&)` for each component findComponents would list, without the list.
+  template <class T, class Visit>
+  void forEachComponent(Visit&& visit, bool includeInactive = false) const;
   /// Visits every object of the loaded scenes, inactive ones too.
   void forEachObject(const std::function<void(SceneObject&)>& visit) const;
 
@@ -250,6 +256,8 @@ class World {
   };
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // the active scene first
+  std::vector<Scene*> loaded_;                   // scenes_ then the persistent scene
+  void listLoadedScenes();
   Scene* active_ = nullptr;
   std::unique_ptr<Scene> persistentOwner_;
   Scene* persistent_ = nullptr;
@@ -262,6 +270,8 @@ class World {
   std::size_t wokenCount_ = 0;
   std::vector<Component*> visibilityListeners_;
   std::vector<Ref<Component>> notStarted_;
+  std::vector<Ref<Component>> starting_;  // startPending's kept buffer: components waiting on
+                                          // an inactive object cost no allocation a frame
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   std::vector<Delayed> delayed_;
@@ -279,14 +289,24 @@ T* World::findComponent(bool includeInactive) const {
   return nullptr;
 }
 
+template <class Visit>
+void World::forEachWithTag(std::string_view tag, Visit&& visit) const {
+  // Two references: small enough for std::function to hold without an allocation.
+  forEachObject([&tag, &visit](SceneObject& o) {
+    if (o.tag == tag && o.activeInHierarchy()) visit(o);
+  });
+}
+
+template <class T, class Visit>
+void World::forEachComponent(Visit&& visit, bool includeInactive) const {
+  for (Scene* s : loadedScenes())
+    for (auto& root : s->roots()) root->forEachComponentInChildren<T>(visit, includeInactive);
+}
+
 template <class T>
 std::vector<T*> World::findComponents(bool includeInactive) const {
   std::vector<T*> out;
-  for (Scene* s : loadedScenes())
-    for (auto& root : s->roots()) {
-      auto part = root->getComponentsInChildren<T>(includeInactive);
-      out.insert(out.end(), part.begin(), part.end());
-    }
+  forEachComponent<T>([&](T& t) { out.push_back(&t); }, includeInactive);
   return out;
 }
 

@@ -49,9 +49,13 @@ BoundControls Bindings::controls(const InputAction& action) {
 
 namespace {
 // True when any bound key or button answers the question (held, or went down this frame).
+// Read in place, not copied: the driving input asks this of every action every frame.
 bool anyBound(const InputAction& action, bool (*key)(Key), bool (*button)(GamepadButton)) {
-  const BoundControls c = Bindings::controls(action);
-  return std::any_of(c.keys.begin(), c.keys.end(), key) || std::any_of(c.buttons.begin(), c.buttons.end(), button);
+  const auto& table = chosen();
+  const auto it = table.find(action.name);
+  const std::vector<Key>& keys = it != table.end() ? it->second.keys : action.keys;
+  const std::vector<GamepadButton>& buttons = it != table.end() ? it->second.buttons : action.buttons;
+  return std::any_of(keys.begin(), keys.end(), key) || std::any_of(buttons.begin(), buttons.end(), button);
 }
 }  // namespace
 

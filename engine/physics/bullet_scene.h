@@ -118,6 +118,7 @@ class BulletScene {
     bool operator==(const Touch& o) const { return a == o.a && b == o.b; }
   };
   std::vector<Touch> touching_;  // pairs touching after the previous step, sorted
+  std::vector<Touch> touchingNow_;  // deliverCollisions' kept buffer for the step's pairs
   bool anyDirty_ = false;
   long long wheelStep_ = 0;      // counts stepWheels calls: which step a body's nearWheels is for
   void findNearWheels(PhysicsBody& car);

@@ -48,8 +48,9 @@ Delivery describe(const PhysicsBody& self, const PhysicsBody& other, int otherCh
 }  // namespace
 
 void BulletScene::deliverCollisions() {
-  std::vector<Touch> now;
-  std::vector<NewTouch> fresh;
+  std::vector<Touch>& now = touchingNow_;  // kept: contacts that go on cost no allocation a step
+  now.clear();
+  std::vector<NewTouch> fresh;             // allocates only when a new contact begins
   const int manifolds = dispatcher_.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -69,7 +70,7 @@ void BulletScene::deliverCollisions() {
   }
   std::sort(now.begin(), now.end());
   now.erase(std::unique(now.begin(), now.end()), now.end());
-  touching_ = std::move(now);
+  touching_.swap(now);
 
   // Several manifolds (compound children) may report the same new pair: one event per pair.
   std::vector<Touch> sent;

@@ -26,14 +26,14 @@ struct CameraFrustum {
   uint32_t cullingMask;
 };
 
-std::vector<CameraFrustum> activeCameraFrusta() {
-  std::vector<CameraFrustum> out;
+// Into a kept list: the visibility update runs every frame.
+void listCameraFrusta(std::vector<CameraFrustum>& out) {
+  out.clear();
   for (Camera* c : enabledCameras()) {
     if (!c->isActiveAndEnabled()) continue;
     CameraView v = c->view();
     out.push_back({Frustum(v.projectionMatrix(c->aspect()) * v.viewMatrix()), v.cullingMask});
   }
-  return out;
 }
 
 bool seenByAny(const std::vector<CameraFrustum>& frusta, uint32_t layer, const Bounds& worldBounds) {
@@ -52,13 +52,14 @@ class VisibilityPass {
   VisibilityPass() {
     State& s = state();
     ++s.stamp;
-    s.frusta = activeCameraFrusta();
+    listCameraFrusta(s.frusta);
+    s.now.clear();
   }
   void test(MeshRenderer& r, const Bounds& worldBounds) {
     State& s = state();
     r.testedStamp_ = s.stamp;
     if (!seenByAny(s.frusta, r.layer, worldBounds)) return;
-    now_.emplace_back(&r);
+    s.now.emplace_back(&r);
     r.seenStamp_ = s.stamp;
     if (!r.visible_) appeared_.push_back(&r);
   }
@@ -70,7 +71,7 @@ class VisibilityPass {
     std::vector<Ref<MeshRenderer>> gone;
     for (Ref<MeshRenderer>& ref : s.lastVisible)
       if (MeshRenderer* r = ref.get(); r && r->visible_ && r->seenStamp_ != s.stamp) gone.emplace_back(r);
-    s.lastVisible = std::move(now_);
+    s.lastVisible.swap(s.now);  // both lists keep their room for the next update
     for (MeshRenderer* r : appeared_) r->visible_ = true;
     for (Ref<MeshRenderer>& g : gone)
       if (g) g->visible_ = false;
@@ -91,13 +92,13 @@ class VisibilityPass {
     uint64_t stamp = 0;
     std::vector<CameraFrustum> frusta;
     std::vector<Ref<MeshRenderer>> lastVisible;  // Refs: any may be destroyed meanwhile
+    std::vector<Ref<MeshRenderer>> now;          // seen by this update
   };
   static State& state() {
     static State s;
     return s;
   }
-  std::vector<Ref<MeshRenderer>> now_;
-  std::vector<MeshRenderer*> appeared_;
+  std::vector<MeshRenderer*> appeared_;  // allocates only when something appears
 };
 
 bool MeshRenderer::isVisible() const { return VisibilityPass::seenLastTime(*this); }
@@ -168,8 +169,9 @@ void updateSceneVisibility() {
     for (std::size_t i = 0; i < listeners.size(); ++i) {
       Component* c = listeners[i];
       if (!c || !c->sceneObject().activeInHierarchy()) continue;
-      for (MeshRenderer* r : c->sceneObject().getComponents<MeshRenderer>())
-        if (r->isActiveAndEnabled() && r->mesh && !pass.tested(*r)) pass.test(*r, worldBoundsOf(*r));
+      c->sceneObject().forEachComponent<MeshRenderer>([&](MeshRenderer& r) {
+        if (r.isActiveAndEnabled() && r.mesh && !pass.tested(r)) pass.test(r, worldBoundsOf(r));
+      });
     }
   }
   pass.finish();

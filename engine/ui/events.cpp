@@ -30,15 +30,17 @@ PointerHandler* asHandler(const Ref<Component>& r) { return r ? dynamic_cast<Poi
 }  // namespace
 
 SceneObject* EventSystem::hitTest(vec2 p) {
-  auto canvases = World::current().findComponents<Canvas>();
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder > b->sortOrder; });
-  for (Canvas* c : canvases) {
-    if (!c->isActiveAndEnabled() || !c->receivesInput) continue;
+  // The hit on the canvas drawn on top wins: the highest sort order, the first found among
+  // equals. Found in one walk, with no list, since the hover test runs every frame.
+  SceneObject* best = nullptr;
+  int bestOrder = 0;
+  World::current().forEachComponent<Canvas>([&](Canvas& c) {
+    if (!c.isActiveAndEnabled() || !c.receivesInput || (best && c.sortOrder <= bestOrder)) return;
     SceneObject* hit = nullptr;
-    hitIn(c->sceneObject(), p, hit);
-    if (hit) return hit;
-  }
-  return nullptr;
+    hitIn(c.sceneObject(), p, hit);
+    if (hit) best = hit, bestOrder = c.sortOrder;
+  });
+  return best;
 }
 
 bool EventSystem::pointerOverUi(int pointerId) const {

@@ -1,7 +1,6 @@
 #include "engine/ui/layout.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -15,11 +14,18 @@ bool placedByGroup(const SceneObject& child) {
   return !(e && e->ignoreLayout);
 }
 
-std::vector<SceneObject*> placedChildren(const SceneObject& group) {
-  std::vector<SceneObject*> out;
+// Visits the children the group places, in order. A walk rather than a list: groups lay out
+// in every late update, and a list a frame would be an allocation a frame.
+template <class Visit>
+void forEachPlaced(const SceneObject& group, Visit visit) {
   for (std::size_t i = 0; i < group.childCount(); ++i)
-    if (SceneObject* c = group.child(i); placedByGroup(*c)) out.push_back(c);
-  return out;
+    if (SceneObject* c = group.child(i); placedByGroup(*c)) visit(*c);
+}
+
+std::size_t placedCount(const SceneObject& group) {
+  std::size_t n = 0;
+  forEachPlaced(group, [&](SceneObject&) { ++n; });
+  return n;
 }
 
 /// Gives a child the rect [topLeft, topLeft + size] of the group's local rect, measured from
@@ -49,22 +55,22 @@ vec2 preferredSizeOf(const SceneObject& child) {
 }
 
 vec2 LayoutGroup::preferredSize() const {
-  auto children = placedChildren(sceneObject());
+  const std::size_t count = placedCount(sceneObject());
   vec2 content(0);
   if (kind == LayoutKind::Grid) {
-    int n = static_cast<int>(children.size()), cols = std::max(1, columns);
+    int n = static_cast<int>(count), cols = std::max(1, columns);
     int rows = (n + cols - 1) / cols;
     int usedCols = std::min(n, cols);
     content = {cellSize.x * float(usedCols) + spacing * float(std::max(0, usedCols - 1)),
                cellSize.y * float(rows) + spacing * float(std::max(0, rows - 1))};
   } else {
     const int along = kind == LayoutKind::Vertical ? 1 : 0, across = 1 - along;
-    for (SceneObject* c : children) {
-      vec2 p = preferredSizeOf(*c);
+    forEachPlaced(sceneObject(), [&](SceneObject& c) {
+      vec2 p = preferredSizeOf(c);
       content[along] += p[along];
       content[across] = std::max(content[across], p[across]);
-    }
-    content[along] += spacing * float(std::max<std::size_t>(1, children.size()) - 1);
+    });
+    content[along] += spacing * float(std::max<std::size_t>(1, count) - 1);
   }
   return content + vec2(padding.left + padding.right, padding.top + padding.bottom);
 }
@@ -83,46 +89,44 @@ void LayoutGroup::applyLine(bool vertical) {
   const vec2 area = getComponent<RectTransform>()->size() -
                     vec2(padding.left + padding.right, padding.top + padding.bottom);
   const int along = vertical ? 1 : 0, across = 1 - along;
-  auto children = placedChildren(sceneObject());
-  std::vector<vec2> sizes;
-  float used = spacing * float(std::max<std::size_t>(1, children.size()) - 1), weights = 0;
-  for (SceneObject* c : children) {
-    sizes.push_back(preferredSizeOf(*c));
-    used += sizes.back()[along];
-    weights += flexibleOf(*c)[along];
-  }
+  float used = spacing * float(std::max<std::size_t>(1, placedCount(sceneObject())) - 1), weights = 0;
+  forEachPlaced(sceneObject(), [&](SceneObject& c) {
+    used += preferredSizeOf(c)[along];
+    weights += flexibleOf(c)[along];
+  });
   float free = std::max(0.f, area[along] - used);
   // Leftover space shifts the line by the alignment when no child takes it. Along y the
   // alignment counts from the bottom, while placing counts from the top.
   float align = vertical ? 1 - childAlignment.y : childAlignment.x;
   float cursor = weights > 0 ? 0 : free * align;
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    vec2 size = sizes[i];
-    if (weights > 0) size[along] += free * flexibleOf(*children[i])[along] / weights;
+  forEachPlaced(sceneObject(), [&](SceneObject& c) {
+    vec2 size = preferredSizeOf(c);  // placing changes only the child's rect, not what it asks
+    if (weights > 0) size[along] += free * flexibleOf(c)[along] / weights;
     if (stretchAcross) size[across] = area[across];
     float acrossAlign = vertical ? childAlignment.x : 1 - childAlignment.y;
     float offsetAcross = (area[across] - size[across]) * acrossAlign;
     vec2 topLeft;
     topLeft[along] = cursor;
     topLeft[across] = offsetAcross;
-    place(*children[i]->getComponent<RectTransform>(), topLeft + vec2(padding.left, padding.top), size);
+    place(*c.getComponent<RectTransform>(), topLeft + vec2(padding.left, padding.top), size);
     cursor += size[along] + spacing;
-  }
+  });
 }
 
 void LayoutGroup::applyGrid() {
   const vec2 area = getComponent<RectTransform>()->size() -
                     vec2(padding.left + padding.right, padding.top + padding.bottom);
-  auto children = placedChildren(sceneObject());
   const int cols = std::max(1, columns);
   vec2 block = preferredSize() - vec2(padding.left + padding.right, padding.top + padding.bottom);
   vec2 origin{(area.x - block.x) * childAlignment.x, (area.y - block.y) * (1 - childAlignment.y)};
   origin = glm::max(origin, vec2(0)) + vec2(padding.left, padding.top);
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    int col = static_cast<int>(i) % cols, row = static_cast<int>(i) / cols;
+  int i = 0;
+  forEachPlaced(sceneObject(), [&](SceneObject& c) {
+    int col = i % cols, row = i / cols;
     vec2 topLeft = origin + vec2(float(col), float(row)) * (cellSize + vec2(spacing));
-    place(*children[i]->getComponent<RectTransform>(), topLeft, cellSize);
-  }
+    place(*c.getComponent<RectTransform>(), topLeft, cellSize);
+    ++i;
+  });
 }
 
 void applyLayouts(SceneObject& root) {

@@ -84,6 +84,15 @@ std::vector<Component*> ScreenStack::focusables() const {
   return out;
 }
 
+bool ScreenStack::focusable(const Component& control) const {
+  // What focusables() would list, asked of one control without making the list (every frame).
+  const UiScreen* t = top();
+  const SceneObject& o = control.sceneObject();
+  const auto* s = dynamic_cast<const Selectable*>(&control);
+  return t && t->navigable && s && s->canSelect() && o.activeInHierarchy() &&
+         (&o == &t->sceneObject() || o.isChildOf(t->sceneObject()));
+}
+
 void ScreenStack::setFocus(Component* control) {
   if (Selectable* old = asSelectable(focused_.get())) old->focused = false;
   focused_ = control;
@@ -127,10 +136,7 @@ bool ScreenStack::goBack() {
 
 void ScreenStack::update() {
   // Focus never stays on a control that left the top screen or cannot be used.
-  if (focused_) {
-    auto all = focusables();
-    if (std::find(all.begin(), all.end(), focused_.get()) == all.end()) setFocus(nullptr);
-  }
+  if (focused_ && !focusable(*focused_)) setFocus(nullptr);
   updateHover();
   readNavigation();
 }

@@ -66,6 +66,7 @@ class ScreenStack : public Behaviour<ScreenStack> {
   void push(UiScreen& screen);
   void remove(UiScreen& screen);
   std::vector<Component*> focusables() const;
+  bool focusable(const Component& control) const;
   void updateHover();
   void readNavigation();
   static inline Ref<ScreenStack> instance_;

@@ -35,7 +35,10 @@ void FrameRateOverlay::awake() {
 bool FrameRateOverlay::visible() const { return panel_ && panel_->activeSelf(); }
 
 void FrameRateOverlay::update() {
-  if (lw::Input::getKeyDown(settings.toggleKey) && panel_) panel_->setActive(!panel_->activeSelf());
+  if (lw::Input::getKeyDown(settings.toggleKey) && panel_) {
+    panel_->setActive(!panel_->activeSelf());
+    if (label_ && visible()) label_->setText(reading_);
+  }
   elapsed_ += lw::Time::unscaledDeltaTime();
   ++frames_;
   if (elapsed_ < settings.averageSeconds) return;
@@ -44,8 +47,8 @@ void FrameRateOverlay::update() {
   char line[160];
   std::snprintf(line, sizeof line, "%.0f FPS  frame %.1f ms  physics %.1f  update %.1f  draw %.1f",
                 frames_ / elapsed_, p.total, p.physics, p.update, p.draw);
-  reading_ = line;
-  if (label_) label_->setText(reading_);
+  reading_ = line;  // in its kept room; the hidden label is left alone (its copy would allocate)
+  if (label_ && visible()) label_->setText(reading_);
   elapsed_ = 0;
   frames_ = 0;
 }

@@ -72,11 +72,11 @@ float CarAISystem::placementClearance(lw::vec3 position) const {
   float nearest = std::numeric_limits<float>::infinity();
   lw::World& world = lw::World::current();
   for (const char* tag : {kTag, "Player"})
-    for (const lw::SceneObject* other : world.findAllWithTag(tag)) {
-      if (other == &sceneObject() || !other->activeInHierarchy()) continue;
-      const lw::vec3 d = other->transform().position() - position;
+    world.forEachWithTag(tag, [&](const lw::SceneObject& other) {
+      if (&other == &sceneObject()) return;
+      const lw::vec3 d = other.transform().position() - position;
       if (std::abs(d.x) < laneShare) nearest = std::min(nearest, std::abs(d.z));
-    }
+    });
   return nearest;
 }
 

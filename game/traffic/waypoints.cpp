@@ -85,13 +85,21 @@ bool laneMayTake(WaypointDirection direction, int lane) {
   return false;
 }
 
-std::vector<WaypointRef> successors(const Waypoints& network, int startId, int lane) {
-  std::vector<WaypointRef> candidates;
+/// Visits the chains that may follow `startId` for a car in `lane`, in network order, with no
+/// list: a traffic car asks at the end of every chain it drives.
+template <class Visit>
+void forEachSuccessor(const Waypoints& network, int startId, int lane, Visit visit) {
+  int following = 0;
   for (const auto& w : network.waypoints)
-    if (w && w->startWaypointId == startId) candidates.push_back(w);
-  if (candidates.size() >= 2)
-    std::erase_if(candidates, [&](const WaypointRef& w) { return !laneMayTake(w->direction, lane); });
-  return candidates;
+    if (w && w->startWaypointId == startId) ++following;
+  for (const auto& w : network.waypoints)
+    if (w && w->startWaypointId == startId && (following < 2 || laneMayTake(w->direction, lane))) visit(w);
+}
+
+int successorCount(const Waypoints& network, int startId, int lane) {
+  int n = 0;
+  forEachSuccessor(network, startId, lane, [&](const WaypointRef&) { ++n; });
+  return n;
 }
 
 void checkEndLink(const Waypoints& network, const Waypoint& w, std::vector<std::string>& problems) {
@@ -107,7 +115,7 @@ void checkEndLink(const Waypoints& network, const Waypoint& w, std::vector<std::
   }
   if (w.points.size() == 1) problems.push_back(at + ": a single-point chain needs an endWaypointId to head for");
   for (int lane : {-1, 1})
-    if (successors(network, w.id, lane).empty())
+    if (successorCount(network, w.id, lane) == 0)
       problems.push_back(at + ": no chain continues it for lane " + std::to_string(lane));
 }
 
@@ -233,9 +241,14 @@ bool WaypointSystem::getRandomStartPoint(WaypointRef& waypoint, int& point) {
 }
 
 WaypointRef WaypointSystem::getRandomWaypointWithStartID(int startId, int lane) const {
-  const auto candidates = successors(waypoints, startId, lane);
-  if (candidates.empty()) return nullptr;
-  return candidates[static_cast<std::size_t>(lw::Random::range(0, static_cast<int>(candidates.size())))];
+  const int count = successorCount(waypoints, startId, lane);
+  if (count == 0) return nullptr;
+  int left = lw::Random::range(0, count);
+  WaypointRef chosen;
+  forEachSuccessor(waypoints, startId, lane, [&](const WaypointRef& w) {
+    if (left-- == 0) chosen = w;
+  });
+  return chosen;
 }
 
 WaypointRef WaypointSystem::getRandomWaypoint() const {

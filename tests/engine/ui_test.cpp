@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/app/play.h"
 #include "engine/core/time.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/events.h"
 #include "engine/ui/graphics.h"
 #include "engine/input/input.h"
 #include "engine/ui/layout.h"
@@ -284,6 +287,44 @@ TEST_F(UiTest, ArrowsAndThePadMoveFocusToTheNearestButtonAndReturnPressesIt) {
   EXPECT_EQ(stack.focused(), play.find("Below")->getComponent<Button>());
   play.tapKey(Key::Return);
   EXPECT_EQ(pressed, "Below");
+
+  // Focus never stays on a control that cannot be used, nor under a screen shown on top.
+  play.find("Below")->getComponent<Button>()->interactable = false;
+  play.frames(1);
+  EXPECT_EQ(stack.focused(), nullptr);
+  play.tapKey(Key::LeftArrow);
+  EXPECT_EQ(stack.focused(), play.find("Left")->getComponent<Button>());
+  SceneObject& over = play.world().createObject("Over");
+  over.addComponent<RectTransform>();
+  over.addComponent<Canvas>().sortOrder = 10;
+  ui::fill(over, "OverScreen").addComponent<UiScreen>();
+  play.frames(1);
+  EXPECT_EQ(stack.focused(), nullptr);
+}
+
+TEST_F(UiTest, APointerHitsTheCanvasDrawnOnTopAndTheFirstOfEqualOnes) {
+  element("Base", {0.5f, 0.5f}, {200, 200});
+  std::map<std::string, Canvas*> canvases;
+  for (auto [name, order] : {std::pair{"High", 5}, std::pair{"Low", 2}, std::pair{"Twin", 5}}) {
+    SceneObject& c = play.world().createObject(name);
+    c.addComponent<RectTransform>();
+    canvases[name] = &c.addComponent<Canvas>();
+    canvases[name]->sortOrder = order;
+    element(std::string(name) + "Box", {0.5f, 0.5f}, {200, 200}, &c);
+  }
+  play.frames(1);
+  const vec2 centre = play.find("Base")->getComponent<RectTransform>()->canvasRect().center();
+  const auto hit = [&] {
+    SceneObject* o = EventSystem::hitTest(centre);
+    return o ? o->name : std::string("nothing");
+  };
+  EXPECT_EQ(hit(), "HighBox") << "the higher order wins, and of two equal ones the first";
+  canvases["High"]->sceneObject().setActive(false);
+  EXPECT_EQ(hit(), "TwinBox");
+  canvases["Twin"]->receivesInput = false;
+  EXPECT_EQ(hit(), "LowBox");
+  canvases["Low"]->setEnabled(false);
+  EXPECT_EQ(hit(), "Base");
 }
 
 }  // namespace
