@@ -6,8 +6,8 @@
 // The full sweep runs in the normal build; under the sanitizers (ten times slower) only the
 // first level is played, which runs every mode's code all the same. It does not pass yet
 // (several city runs end in traffic), so it runs only when LANEWAY_PROOF_ALL is set; CI plays
-// what passes today: the first level's checkpoint, park and drift runs and the one-way
-// highway's free ride.
+// what passes today: the first level's checkpoint and park runs, every level's drift run and
+// the one-way highway's free ride.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,13 +76,18 @@ TEST_F(Runs, TheFirstLevelsCheckpointAndParkRunsAreWonWithAFifthOfTheirTimeLeft)
   }
 }
 
-TEST_F(Runs, TheFirstLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
+TEST_F(Runs, EveryLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
   startGame();
-  const int time = timeOf(*LevelManager::instance->levels.front(), LevelType::Drift);
-  const RunResult r = playMode(0, LevelType::Drift, time + 5);
-  expectWon(r, "level 1 drift", time);
-  // A bump greys the combo it happens in: the target must come from clean slides.
-  EXPECT_EQ(r.how, "") << "level 1 drift";
+  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+  ASSERT_GE(count, 1);
+  for (int i = 0; i < count; ++i) {
+    const std::string what = "level " + std::to_string(i + 1) + " drift";
+    const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), LevelType::Drift);
+    const RunResult r = playMode(i, LevelType::Drift, time + 5);
+    expectWon(r, what, time);
+    // A bump greys the combo it happens in: the target must come from clean slides.
+    EXPECT_EQ(r.how, "") << what;
+  }
 }
 
 TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {

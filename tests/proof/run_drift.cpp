@@ -10,6 +10,7 @@ namespace laneway::proof {
 namespace {
 
 constexpr float kDriveway = 6;        // m either side of the driveway's inner end the driver lines up
+constexpr float kTurnIn = 15;         // km/h through the turn off the street into the lot
 constexpr float kBankMargin = 1.05f;  // share of the target it slides for: the last combo may still be forfeited
 constexpr double kBankCalm = 3;       // s it waits without a slide for the combo to close (it shuts after 2)
 constexpr double kFrame = 1.0 / 60;   // s
@@ -32,9 +33,13 @@ RunResult Runs::playDrift(autopilot::Autopilot& driver, double maxSeconds) {
   const lw::vec3 street = way.street, in = way.driveway + lw::vec3(-kDriveway, 0, 0);
   driver.driveTo([street] { return std::optional<lw::vec3>(street); },
                  [&] { return runEnded() || glm::distance(driver.position(), street) < 4; }, maxSeconds);
-  driver.follow({{driver.position(), 20}, {way.driveway + lw::vec3(kDriveway, 0, 0), 20}, {in, 25}, {{pad.x, 0, pad.y}, 30}}, 20, 6);
+  // Up the street to the driveway's mouth before turning in: cutting the corner at speed meets
+  // the kerb and what stands on the pavement.
+  const lw::vec3 mouth{street.x, 0, way.driveway.z};
+  driver.follow({{driver.position(), kTurnIn}, {mouth, kTurnIn}, {way.driveway + lw::vec3(kDriveway, 0, 0), kTurnIn}, {in, 25},
+                 {{pad.x, 0, pad.y}, 30}}, 20, 6);
   while (!runEnded() && !finishShown() && driver.secondsDriven() < maxSeconds) {
-    driver.driftCircles({pad.x, 0, pad.y}, [&] { return runEnded() || points() >= target * kBankMargin; },
+    driver.driftCircles({pad.x, 0, pad.y}, [&] { return runEnded() || finishShown() || points() >= target * kBankMargin; },
                         maxSeconds - driver.secondsDriven());
     for (double calm = 0; calm < kBankCalm && !runEnded() && !finishShown(); calm += kFrame) driver.stop(kFrame);
   }
