@@ -111,15 +111,20 @@ bool Font::place(int w, int h, int& x, int& y) {
   return true;
 }
 
+int Font::clampedSize(int pixelSize) const { return std::clamp(pixelSize, 1, atlasSize_ / 4); }
+
+void Font::useSize(int pixelSize) {
+  if (currentSize_ == pixelSize) return;
+  FT_Set_Pixel_Sizes(face_->face, 0, FT_UInt(pixelSize));
+  currentSize_ = pixelSize;
+}
+
 const Glyph& Font::glyph(char32_t cp, int pixelSize) {
-  pixelSize = std::clamp(pixelSize, 1, atlasSize_ / 4);
+  pixelSize = clampedSize(pixelSize);
   uint64_t key = (uint64_t(pixelSize) << 32) | uint64_t(cp);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   FT_Face f = face_->face;
-  if (currentSize_ != pixelSize) {
-    FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
-    currentSize_ = pixelSize;
-  }
+  useSize(pixelSize);
   Glyph g;
   FT_UInt index = FT_Get_Char_Index(f, FT_ULong(cp));
   if (index == 0) {
@@ -150,24 +155,30 @@ const Glyph& Font::glyph(char32_t cp, int pixelSize) {
   return glyphs_.emplace(key, g).first->second;
 }
 
+// Kerning in font units, scaled here: the face's own scaled kerning is for whichever size was
+// set last, and glyphs already in the atlas set none.
 float Font::kerning(char32_t left, char32_t right, int pixelSize) {
-  if (!FT_HAS_KERNING(face_->face)) return 0;
-  glyph(left, pixelSize);  // sets the size
+  FT_Face f = face_->face;
+  if (!FT_HAS_KERNING(f)) return 0;
   FT_Vector k{};
-  FT_UInt a = FT_Get_Char_Index(face_->face, left), b = FT_Get_Char_Index(face_->face, right);
-  if (!a || !b || FT_Get_Kerning(face_->face, a, b, FT_KERNING_DEFAULT, &k) != 0) return 0;
-  return float(k.x) / 64.f;
+  FT_UInt a = FT_Get_Char_Index(f, left), b = FT_Get_Char_Index(f, right);
+  if (!a || !b || FT_Get_Kerning(f, a, b, FT_KERNING_UNSCALED, &k) != 0) return 0;
+  return std::round(float(k.x) * float(clampedSize(pixelSize)) / float(f->units_per_EM));
 }
 
-float Font::lineHeight(int pixelSize) {
-  glyph(U' ', pixelSize);  // sets the size
-  return float(face_->face->size->metrics.height) / 64.f * settings().lineSpacing;
+// The line metrics of each size are read once, with that size set: the face's metrics belong
+// to the size set last, which is not this one when this size's glyphs are all in the atlas.
+const Font::SizeMetrics& Font::metrics(int pixelSize) {
+  pixelSize = clampedSize(pixelSize);
+  if (auto it = metrics_.find(pixelSize); it != metrics_.end()) return it->second;
+  useSize(pixelSize);
+  const FT_Size_Metrics& m = face_->face->size->metrics;
+  return metrics_.emplace(pixelSize, SizeMetrics{float(m.ascender) / 64.f, float(m.height) / 64.f}).first->second;
 }
 
-float Font::ascender(int pixelSize) {
-  glyph(U' ', pixelSize);
-  return float(face_->face->size->metrics.ascender) / 64.f;
-}
+float Font::lineHeight(int pixelSize) { return metrics(pixelSize).lineHeight * settings().lineSpacing; }
+
+float Font::ascender(int pixelSize) { return metrics(pixelSize).ascender; }
 
 namespace {
 // Plain vectors rather than u32string: GCC 12 misreports string appends here (-Wrestrict).

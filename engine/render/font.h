@@ -45,6 +45,7 @@ class Font {
   const Glyph& glyph(char32_t codepoint, int pixelSize);
   /// The pair kerning between two letters at a pixel size, px (negative pulls them together).
   float kerning(char32_t left, char32_t right, int pixelSize);
+  /// The line's height and the baseline's depth below the line's top, px, at a pixel size.
   float lineHeight(int pixelSize);
   float ascender(int pixelSize);
 
@@ -55,12 +56,19 @@ class Font {
 
  private:
   struct Face;
+  struct SizeMetrics {
+    float ascender = 0, lineHeight = 0;  // px
+  };
   explicit Font(std::unique_ptr<Face> face);
+  int clampedSize(int pixelSize) const;
+  void useSize(int pixelSize);
+  const SizeMetrics& metrics(int pixelSize);
   bool place(int w, int h, int& x, int& y);
   void clearAtlas();
 
   std::unique_ptr<Face> face_;
   std::unordered_map<uint64_t, Glyph> glyphs_;  // key: pixel size << 32 | codepoint
+  std::unordered_map<int, SizeMetrics> metrics_;  // key: pixel size
   std::vector<uint8_t> atlas_;
   int atlasSize_ = 0;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;

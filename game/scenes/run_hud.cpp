@@ -17,7 +17,6 @@ struct RunHudLook {
   lw::vec2 barSize{420, 30};
   float captionWidth = 150;
   float captionGap = 8;             // between a caption and its bar
-  float captionLift = 9;            // the small text's letters sit low in its line: lifted onto the box
   float rowHeight = 40;
   float barsPadding = 16;
   lw::vec2 countdownSize{130, 130};
@@ -59,9 +58,8 @@ lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey
   lw::SceneObject& caption = lw::ui::placed(track, "Caption", {0, 0.5f}, {look.captionWidth - look.captionGap, look.barSize.y},
                                             {-look.captionWidth, 0});  // as tall as the bar: nothing of it hangs out
   lw::ui::box(caption, look.panel);
-  // The text's line is taller than the bar; its letters are lifted to the box's middle.
-  lw::SceneObject& text = lw::ui::placed(caption, "Text", {0.5f, 0.5f}, {look.captionWidth, look.rowHeight},
-                                         {0, look.captionLift});
+  // The text's line is taller than the bar; centred on the box, its letters sit in the middle.
+  lw::SceneObject& text = lw::ui::placed(caption, "Text", {0.5f, 0.5f}, {look.captionWidth, look.rowHeight});
   keyText(text, captionKey, TextTransform::UpperCase, lw::TextRole::Small, lw::TextAlignment::Center);
   return fill;
 }

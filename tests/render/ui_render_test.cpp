@@ -138,6 +138,62 @@ TEST(UiRender, EveryTurkishLetterDrawsItsOwnGlyph) {
   test::savePicture("turkish", drawText(s, text, letters));
 }
 
+/// Rows (y up, screen pixels) of the white ink inside a rect of the screen.
+struct InkRows {
+  int bottom = 1 << 20, top = -1;
+  float centre() const { return (float(bottom) + float(top) + 1) * 0.5f; }
+};
+InkRows inkRows(const RgbImage& img, vec2 min, vec2 max) {
+  InkRows rows;
+  for (int y = int(min.y); y < int(max.y); ++y)
+    for (int x = int(min.x); x < int(max.x); ++x)
+      if (isWhite(img.at(x, y))) {
+        rows.bottom = std::min(rows.bottom, y);
+        rows.top = std::max(rows.top, y);
+      }
+  return rows;
+}
+
+// Captions sit in their pills by the font's line, whatever else was drawn before them: a big
+// label rasterised after a small caption once left the caption placed by the big size's line.
+TEST(UiRender, CaptionsSitCentredInTheirPillsOnOneBaseline) {
+  UiScene s;
+  LW_NEED_GL(s.renderer);
+  const vec2 pillSize{600, 120};  // reference pixels
+  const float pillY = 250;
+  auto pill = [&](float x, const char* caption) {
+    SceneObject& o = s.element(s.canvasObject, pillSize, caption);
+    o.getComponent<RectTransform>()->anchoredPosition = {x, pillY};
+    o.addComponent<Image>().color = {0.1f, 0.2f, 0.6f, 1};
+    SceneObject& label = s.element(o, pillSize);
+    Text& text = label.addComponent<Text>(caption);
+    text.fontSize = 80;
+  };
+  pill(-350, "SKOR");
+  pill(350, "SÜRE");
+  SceneObject& big = s.element(s.canvasObject, {900, 400}, "Speed");
+  big.getComponent<RectTransform>()->anchoredPosition = {0, -250};
+  big.addComponent<Text>("00").fontSize = 300;
+
+  const float pillCentreY = H * 0.5f + pillY * kScale;
+  const vec2 half = pillSize * kScale * 0.5f;
+  auto box = [&](float x) { return vec2(W * 0.5f + x * kScale, pillCentreY); };
+  RgbImage first = s.draw();
+  RgbImage again = s.draw();  // every glyph is in the atlas now
+  test::savePicture("captions", again);
+  EXPECT_EQ(first.rgb, again.rgb) << "the same captions move between frames";
+  for (const RgbImage* frame : {&first, &again}) {
+    const InkRows plain = inkRows(*frame, box(-350) - half, box(-350) + half);
+    const InkRows dotted = inkRows(*frame, box(350) - half, box(350) + half);
+    ASSERT_GE(plain.top, 0) << "the caption is drawn inside its pill";
+    ASSERT_GE(dotted.top, 0);
+    EXPECT_NEAR(plain.centre(), pillCentreY, 1.5f) << "capitals centred in the pill";
+    EXPECT_NEAR(dotted.bottom, plain.bottom, 1) << "both captions stand on the same baseline";
+    EXPECT_GT(dotted.top, plain.top + 1) << "the dots above the Ü are drawn above the capitals";
+    EXPECT_NEAR(dotted.centre(), pillCentreY, 3) << "the dotted caption stays within its pill's middle";
+  }
+}
+
 TEST(UiRender, TextWrapsAndAligns) {
   Font* font = Font::get();
   ASSERT_NE(font, nullptr);
