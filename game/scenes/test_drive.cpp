@@ -13,6 +13,7 @@
 #include "game/garage/catalogue_data.h"
 #include "game/hud/car_camera.h"
 #include "game/hud/dashboard.h"
+#include "game/localisation/language_text_ui_helper.h"
 #include "game/scenes/car_builder.h"
 #include "game/vehicle/driving_input.h"
 #include "game/vehicle/pedals.h"
@@ -131,6 +132,14 @@ lw::Text& label(SceneObject& parent, const char* name, float size) {
   return t;
 }
 
+/// A label showing a language key's text (written in capitals in every language), kept in the
+/// current language.
+lw::Text& keyCaption(SceneObject& parent, float size, const char* key) {
+  lw::Text& text = label(parent, "Caption", size);
+  text.sceneObject().addComponent<LanguageTextUIHelper>(key).UpdateLanguage();
+  return text;
+}
+
 /// A steering-wheel ring with three spokes, drawn in code: white with a soft rim, tinted by the
 /// image colour. Bitmap rows run top down, so the lower spoke has y > 0.
 lw::SpriteRef ringSprite() {
@@ -157,7 +166,7 @@ lw::SpriteRef ringSprite() {
 }
 
 /// A pedal image: holding it presses the pedal, lifting it lets go.
-void pedal(SceneObject& canvas, const char* name, vec2 position, float value, vec4 colour, const char* caption) {
+void pedal(SceneObject& canvas, const char* name, vec2 position, float value, vec4 colour, const char* captionKey) {
   SceneObject& o = uiElement(canvas, name, {1, 0}, position, {170, 260}, colour);
   auto& events = o.addComponent<lw::PointerEvents>();
   events.down = [value](const lw::PointerEvent&) {
@@ -166,7 +175,7 @@ void pedal(SceneObject& canvas, const char* name, vec2 position, float value, ve
   events.up = [](const lw::PointerEvent&) {
     if (Pedals::instance) Pedals::instance->SetValue(0);
   };
-  label(o, "Caption", 34).setText(caption);
+  keyCaption(o, 34, captionKey);
 }
 
 }  // namespace
@@ -189,12 +198,12 @@ void buildDrivingControls(lw::Scene& s, CarMovement* car) {
   wheelRect.anchoredPosition += 0.5f * wheelRect.sizeDelta;
   wheel.getComponent<lw::Image>()->sprite = ringSprite();
   wheel.addComponent<WheelSteering>().MaxAngle = 450;
-  label(wheel, "Caption", 30).setText("STEER");
+  keyCaption(wheel, 30, "STEER");
   auto& steering = s.createObject("SteeringManager").addComponent<CarSteeringManager>();
   steering.steeringWheelType = &wheelGroup;
 
   pedal(canvas, "GasPedal", {-60, 50}, 1, {0.2f, 0.6f, 0.25f, 0.8f}, "GAS");
-  pedal(canvas, "BrakePedal", {-260, 50}, -1, {0.7f, 0.2f, 0.2f, 0.8f}, "BRAKE");
+  pedal(canvas, "BrakePedal", {-260, 50}, -1, {0.7f, 0.2f, 0.2f, 0.8f}, "BRAKE_PEDAL");
 
   SceneObject& dash = uiElement(canvas, "Dashboard", {0.5f, 0}, {0, 30}, {360, 150}, {0, 0, 0, 0.55f});
   auto& modern = dash.addComponent<ModernDashboard>();
@@ -204,7 +213,7 @@ void buildDrivingControls(lw::Scene& s, CarMovement* car) {
   modern.gear = &label(gearBox, "GearText", 64);
 
   SceneObject& camButton = uiElement(canvas, "CameraButton", {1, 1}, {-40, -40}, {150, 90}, {0.1f, 0.1f, 0.12f, 0.7f});
-  label(camButton, "Caption", 30).setText("CAM");
+  keyCaption(camButton, 30, "CAMERA");
   lw::Ref<CarMovement> carRef(car);
   camButton.addComponent<lw::Button>().onClick.add([carRef] {
     if (auto* cameras = carRef ? carRef->getComponent<CarCameras>() : nullptr) cameras->CamChange();
