@@ -168,8 +168,19 @@ void runPanels(Gallery& g) {
   g.shot("pause");
   GamePlayUIController::controller->ResumeEvent();
   RunPanels& panels = *RunPanels::instance;
-  panels.levelFailed.Init(localised("TIME_OVER", TextTransform::UpperCase), localised("DRIFT"), nullptr);
+  constexpr int kCountUpFrames = 90;
+  panels.startSequence(panels.levelCompleted.Init(localised("CHECKPOINT"), 450, panels.levelCompleted.checkpointIco, {},
+                                                  false));
+  g.frames(kCountUpFrames);
+  g.shot("run_completed");
+  panels.levelCompleted.panel->setActive(false);
+  lw::Time::setTimeScale(1);
+  lw::AbsentAdvertising noAdvert;  // the interstitial the failed panel asks for would cover it
+  lw::AdvertisingService::install(&noAdvert);
+  panels.levelFailed.Init(localised("TIME_OVER", TextTransform::UpperCase), localised("DRIFT"),
+                          panels.levelCompleted.driftIco);
   g.shot("level_failed");
+  lw::AdvertisingService::uninstall(&noAdvert);
   panels.levelFailed.panel->setActive(false);
   lw::Time::setTimeScale(1);
   if (RebirthPanel::instance) RebirthPanel::instance->Show(localised("REPAIR_CAR"), [](bool) {});

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "game/localisation/language_data_manager.h"
+#include "game/screens/level_result_panels.h"
 #include "game/vehicle/car_body.h"
 
 namespace laneway::content {
@@ -187,6 +188,14 @@ void checkLanguageIcons(const std::vector<std::string>& langCodes, Report& repor
   }
 }
 
+void checkModeIcons(Report& report) {
+  for (const char* name : kModeIconNames) {
+    lw::ResourceError error;
+    if (!lw::Resources::image(std::string(kModeIconFolder) + name, &error))
+      report.errors.push_back(error.message + ": no icon for the " + name + " mode on the result panels");
+  }
+}
+
 void checkWaypoints(Report& report) {
   const auto path = lw::Resources::find(kWaypointsResource, {".json"});
   if (!path) {
@@ -296,6 +305,7 @@ Report checkAssets() {
   const char* languages = LanguageDataManager::EditorLanguagesFileName;
   if (auto r = readResource(languages, {".xml", ".json", ".txt"}, report))
     checkLanguageIcons(checkLanguages(r->first, r->second, report), report);
+  checkModeIcons(report);
   checkWaypoints(report);
   return report;
 }

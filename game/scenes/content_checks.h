@@ -68,6 +68,8 @@ std::vector<std::string> checkLanguages(std::string_view text, const std::string
 
 /// Every language code has an icon image under LanguageIcons/ of the assets folder.
 void checkLanguageIcons(const std::vector<std::string>& langCodes, Report& report);
+/// Every mode icon of the result panels has its picture under ModeIcons/ of the assets folder.
+void checkModeIcons(Report& report);
 
 /// The waypoint network (WaypointSystem/waypoints.json): a note when it is absent, an error
 /// when it is not JSON.

@@ -35,6 +35,27 @@ void showIconRow(const lw::Ref<lw::Image>& icon) {
 
 }  // namespace
 
+lw::SpriteRef loadModeIcon(const std::string& name) {
+  lw::ResourceError error;
+  auto image = lw::Resources::image(kModeIconFolder + name, &error);
+  if (!image) {
+    lw::Log::line("Mode icon \"" + name + "\": " + error.message + "; the result panels show no icon for it");
+    return nullptr;
+  }
+  auto sprite = std::make_shared<lw::Sprite>();
+  sprite->name = kModeIconFolder + name;
+  sprite->image = std::make_shared<const lw::Bitmap>(std::move(*image));
+  return sprite;
+}
+
+void loadModeIcons(LevelCompleted& panel) {
+  panel.checkpointIco = loadModeIcon("checkpoint");
+  panel.parkIco = loadModeIcon("park");
+  panel.driftIco = loadModeIcon("drift");
+  panel.highwayIco = loadModeIcon("highway");
+  panel.cityIco = loadModeIcon("city");
+}
+
 void mutePlayerCar() {
   if (!CarMovement::playerCar) return;
   CarMovement::playerCar->carSounds.Mute();

@@ -63,6 +63,15 @@ struct LevelFailed {
   void Init(const std::string& failure, const std::string& mode, lw::SpriteRef ico);
 };
 
+/// The mode icons' pictures, "ModeIcons/<name>" under the assets (drawn by tools/make_mode_icons).
+inline constexpr const char* kModeIconFolder = "ModeIcons/";
+inline constexpr const char* kModeIconNames[] = {"checkpoint", "park", "drift", "highway", "city"};
+/// The mode icon named `name` (one of kModeIconNames); none, with the missing file logged, when
+/// its picture cannot be read, so the icon row hides instead of showing a blank square.
+lw::SpriteRef loadModeIcon(const std::string& name);
+/// Fills the panel's five mode icons (the run's completed panel; the menu's shows none).
+void loadModeIcons(LevelCompleted& panel);
+
 /// Silences the player car's engine and skid sounds, if a player car exists.
 void mutePlayerCar();
 /// Lets the player car be heard again from where its active camera listens.

@@ -17,6 +17,7 @@ RunPanels& buildRunPanels(lw::Scene& scene) {
   canvas.setActive(false);  // wakes once whole
   auto& panels = canvas.addComponent<RunPanels>();
   panels.levelCompleted = buildLevelCompletedPanel(canvas, "CompletedPanel");
+  loadModeIcons(panels.levelCompleted);
   panels.levelFailed = buildLevelFailedPanel(canvas, "FailedPanel");
   buildRebirthPanel(canvas);
   canvas.setActive(true);

@@ -189,6 +189,21 @@ struct ValidatorAssets : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lw_validator_" + std::to_string(::getpid()));
 };
 
+// A mode icon missing or not a picture is named with its file; the others pass.
+TEST_F(ValidatorAssets, AModeIconMissingOrDamagedIsAnError) {
+  std::filesystem::create_directories(dir / "ModeIcons");
+  for (const char* name : {"checkpoint", "highway", "city"})
+    std::filesystem::copy_file(std::filesystem::path(previous) / "ModeIcons" / (std::string(name) + ".png"),
+                               dir / "ModeIcons" / (std::string(name) + ".png"));
+  write("ModeIcons/drift.png", "not a picture");
+  Report report;
+  content::checkModeIcons(report);
+  ASSERT_EQ(report.errors.size(), 2u) << joined(report.errors);
+  EXPECT_NE(joined(report.errors).find((dir / "ModeIcons/park.png").string()), std::string::npos) << joined(report.errors);
+  EXPECT_NE(joined(report.errors).find((dir / "ModeIcons/drift.png").string()), std::string::npos) << joined(report.errors);
+  EXPECT_NE(joined(report.errors).find("the drift mode"), std::string::npos) << joined(report.errors);
+}
+
 TEST_F(ValidatorAssets, ALanguageWithoutAnIconIsAnError) {
   std::filesystem::copy_file(std::filesystem::path(previous) / "LanguageIcons/en.png", dir / "LanguageIcons/en.png");
   Report report;

@@ -77,6 +77,7 @@ TEST_F(HighwayMode, TheFinishWithExactlyTheCloseOvertakesNeededCompletesAndPaysO
   EXPECT_EQ(GameManager::instance->outcome(), GameManager::RunOutcome::Completed);
   const Highway& course = level().highway;
   ASSERT_TRUE(play.runUntil([&] { return play.active("CompletedPanel"); }, 2));
+  EXPECT_EQ(shownIcon("CompletedPanel"), "ModeIcons/highway");
   ASSERT_TRUE(reach(kMenuScene, 15)) << "the completed panel hides itself and goes home";
   EXPECT_EQ(PlayerPrefsManager::money(), moneyAtStart + course.reward);
   EXPECT_EQ(course.status(), LevelStatus::Completed);
@@ -90,6 +91,7 @@ TEST_F(HighwayMode, TheFinishWithOneCloseOvertakeTooFewFailsWithoutPaying) {
   ASSERT_TRUE(play.runUntil([&] { return play.active("FailedPanel"); }, 2)) << "after the slowdown";
   EXPECT_EQ(play.label("FailedPanel/Reason"), "Not enough close overtakes!");
   EXPECT_EQ(play.label("FailedPanel/Title"), "Highway");
+  EXPECT_EQ(shownIcon("FailedPanel"), "ModeIcons/highway");
   play.seconds(2);
   EXPECT_FALSE(play.active("CompletedPanel"));
   EXPECT_EQ(PlayerPrefsManager::money(), moneyAtStart);

@@ -39,6 +39,7 @@ TEST_F(RunPlay, DrivingThroughEveryCheckpointPaysTheRewardOnceAndReturnsToTheGar
 
   ASSERT_TRUE(play.runUntil([&] { return play.active("CompletedPanel"); }, 2));
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
+  EXPECT_EQ(shownIcon("CompletedPanel"), "ModeIcons/checkpoint");
   ASSERT_TRUE(reach(kMenuScene, 15)) << "the completed panel hides itself and goes home";
   EXPECT_EQ(PlayerPrefsManager::money(), moneyBefore + course.reward);
   EXPECT_EQ(course.status(), LevelStatus::Completed);
@@ -73,6 +74,7 @@ TEST_F(TimeOver, AWatchedVideoAddsFiveSecondsOnceThenTheNextTimeOverFails) {
   EXPECT_FALSE(play.active("RebirthPanel")) << "one extra time a run";
   EXPECT_EQ(play.label("FailedPanel/Reason"), "TIME IS UP");
   EXPECT_EQ(play.label("FailedPanel/Title"), "Checkpoint");
+  EXPECT_EQ(shownIcon("FailedPanel"), "ModeIcons/checkpoint");
   EXPECT_EQ(lw::Time::timeScale(), 0.f);
   EXPECT_EQ(ads.videoRequests, 1);
 }

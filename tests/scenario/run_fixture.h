@@ -53,6 +53,13 @@ struct RunPlay : ::testing::Test {
     return play.runUntil([&] { return scene() == name && !loading(); }, maxSeconds);
   }
   Level& level() { return *LevelManager::instance->activeLevel; }
+  /// The picture a result panel's icon row shows ("" when the row is hidden or has none).
+  std::string shownIcon(const std::string& panel) {
+    const lw::SceneObject* icon = play.find(panel + "/IconRow/Icon");
+    if (!icon || !icon->activeInHierarchy()) return "";
+    const auto* image = icon->getComponent<lw::Image>();
+    return image && image->sprite && image->sprite->image ? image->sprite->name : "";
+  }
   /// Starts the game to the menu (once; later runs start from wherever the game is); `prepare`
   /// may change the first level before the run starts.
   void startRun(LevelType mode, const std::function<void(Level&)>& prepare = {}) {

@@ -77,6 +77,8 @@ TEST_F(Parking, TheBayShowsAfterTheWaypointAndAllFourWheelsInItForAMomentComplet
   ASSERT_TRUE(stopped) << "the car stands " << glm::distance(centre, carPosition()) << " m from the bay's centre";
   EXPECT_EQ(gm.outcome(), GameManager::RunOutcome::Completed);
   EXPECT_TRUE(placeAnimator()->getBool("Active"));
+  ASSERT_TRUE(play.runUntil([&] { return play.active("CompletedPanel"); }, 2));
+  EXPECT_EQ(shownIcon("CompletedPanel"), "ModeIcons/park");
   ASSERT_TRUE(reach(kMenuScene, 15));
   EXPECT_EQ(PlayerPrefsManager::money(), moneyBefore + park.reward);
   EXPECT_EQ(park.status(), LevelStatus::Completed);
