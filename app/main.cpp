@@ -15,6 +15,7 @@
 #include "app/runs.h"
 #include "engine/app/recording.h"
 #include "engine/platform/desktop_paths.h"
+#include "game/gameplay/last_run.h"
 #include "game/scenes/scenes.h"
 
 namespace {
@@ -67,8 +68,8 @@ bool prepareReplay(Options& o, lw::EngineSettings& settings, lw::Recording& reco
     return false;
   }
   recording = std::move(*read);
-  settings.dataDir = laneway::throwAwayDataDir();
-  if (!laneway::copyStore(laneway::recordedStoreDir(o.replay), settings.dataDir)) return false;
+  settings.dataDir = lw::throwAwayDataDir();
+  if (!laneway::copyStore(lw::recordedStoreDir(o.replay), settings.dataDir)) return false;
   settings.seeded = true;
   settings.seed = recording.seed;
   settings.width = recording.width;
@@ -88,8 +89,8 @@ void prepareRecording(Options& o, lw::EngineSettings& settings, lw::Recording& r
   recording.width = settings.width;
   recording.height = settings.height;
   std::error_code ec;
-  std::filesystem::remove_all(laneway::recordedStoreDir(o.record), ec);
-  laneway::copyStore(settings.dataDir, laneway::recordedStoreDir(o.record));
+  std::filesystem::remove_all(lw::recordedStoreDir(o.record), ec);
+  laneway::copyStore(settings.dataDir, lw::recordedStoreDir(o.record));
 }
 
 bool finishRecording(const Options& o, lw::Engine& engine, lw::Recording& recording) {

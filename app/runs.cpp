@@ -11,6 +11,7 @@
 #include "engine/app/script.h"
 #include "engine/core/log.h"
 #include "game/garage/player_prefs_manager.h"
+#include "game/gameplay/last_run.h"
 #include "game/scenes/scenes.h"
 
 namespace laneway {
@@ -28,14 +29,6 @@ std::optional<std::string> scriptStoreValue(lw::Prefs& store, const std::string&
 
 }  // namespace
 
-std::string throwAwayDataDir() {
-  std::string pattern = (fs::temp_directory_path() / "laneway-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return (fs::temp_directory_path() / "laneway-run").string();
-  return pattern;
-}
-
-std::string recordedStoreDir(const std::string& recordingPath) { return recordingPath + ".store"; }
-
 bool copyStore(const std::string& dataDir, const std::string& toDir) {
   std::error_code ec;
   fs::create_directories(toDir, ec);
@@ -49,12 +42,6 @@ bool copyStore(const std::string& dataDir, const std::string& toDir) {
     }
   }
   return true;
-}
-
-std::map<std::string, std::string> endState(lw::Engine& engine) {
-  auto state = lw::bodyPositions(engine.world());
-  state[kMoneyName] = std::to_string(PlayerPrefsManager::money());
-  return state;
 }
 
 int runScriptFile(const ScriptRun& run) {
@@ -74,7 +61,7 @@ int runScriptFile(const ScriptRun& run) {
   }
   lw::PlaySettings settings;
   settings.seed = run.seed;
-  settings.dataDir = run.dataDir.empty() ? throwAwayDataDir() : run.dataDir;
+  settings.dataDir = run.dataDir.empty() ? lw::throwAwayDataDir() : run.dataDir;
   struct RemoveAfter {  // a throw-away store goes when the run ends
     std::string dir;
     ~RemoveAfter() {
@@ -85,8 +72,8 @@ int runScriptFile(const ScriptRun& run) {
   lw::Recording recording;
   if (!run.recordPath.empty()) {
     std::error_code ec;  // an old recording's store goes; a missing one is no problem
-    fs::remove_all(recordedStoreDir(run.recordPath), ec);
-    if (!copyStore(settings.dataDir, recordedStoreDir(run.recordPath))) return 2;
+    fs::remove_all(lw::recordedStoreDir(run.recordPath), ec);
+    if (!copyStore(settings.dataDir, lw::recordedStoreDir(run.recordPath))) return 2;
     settings.record = &recording;
   }
   std::unique_ptr<lw::Window> window;

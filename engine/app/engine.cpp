@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/app/systems.h"
 #include "engine/core/log.h"
@@ -23,20 +24,22 @@ double msSince(Clock::time_point& mark) {
 }
 }  // namespace
 
+std::string storePath(const std::string& dataDir) { return dataDir + "/prefs.sqlite"; }
+
 Engine::Engine(EngineSettings settings, std::unique_ptr<Platform> platform)
     : settings_(std::move(settings)), platform_(std::move(platform)) {
   Time::reset();
   if (settings_.seeded) Random::seed(settings_.seed);
   Screen::setSize(settings_.width, settings_.height);
-  std::string storePath;
+  std::string storeFile;
   if (!settings_.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(settings_.dataDir, ec);
     if (ec) Log::line("Data folder " + settings_.dataDir + " cannot be created: " + ec.message());
     Log::openFile(settings_.dataDir + "/laneway.log", settings_.logLimits);
-    storePath = settings_.dataDir + "/prefs.sqlite";
+    storeFile = storePath(settings_.dataDir);
   }
-  prefs_ = std::make_unique<Prefs>(storePath);
+  prefs_ = std::make_unique<Prefs>(storeFile);
   Prefs::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
   world_->addSceneSwitchListener([this](Scene&) { prefs_->checkpoint(); });  // a calm moment for the store
@@ -71,6 +74,7 @@ EngineSystem& Engine::addSystem(std::unique_ptr<EngineSystem> system) {
 
 void Engine::frame() {
   auto start = Clock::now(), mark = start;
+  for (PlatformChange& change : std::exchange(platformChanges_, {})) platform_ = change(std::move(platform_));
   platform_->pollEvents();
   if (Time::takeCloseRequest() && !world_->notifyCloseRequest()) Time::quit();
   Time::beginFrame(platform_->frameSeconds(), platform_->now());

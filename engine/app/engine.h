@@ -15,6 +15,7 @@
 //  10. destructions, then a pending scene switch or a step of an asynchronous load.
 // The update groups and the lifecycle are written down in engine/core/component.h.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ struct EngineSettings {
   int loopbackChannels = 2;             // 1 or 2, the loopback's output layout
 };
 
+/// The store file the engine keeps in a data folder.
+std::string storePath(const std::string& dataDir);
+
 /// Time spent in each phase of the last frame, milliseconds (the frame-rate overlay shows it).
 struct FrameProfile {
   double input = 0, physics = 0, start = 0, update = 0, sequences = 0, draw = 0, cleanup = 0, total = 0;
@@ -72,6 +76,13 @@ class Engine {
   const EngineSettings& settings() const { return settings_; }
   const FrameProfile& profile() const { return profile_; }
 
+  /// What a platform change does: it is handed the platform the loop uses and returns the one
+  /// it will use (a recorder or a replayer wrapped round it, or the inner one taken back out).
+  using PlatformChange = std::function<std::unique_ptr<Platform>(std::unique_ptr<Platform>)>;
+  /// Changes the platform when the next frame begins (a frame begins and ends on one platform);
+  /// changes asked in one frame apply in the order asked.
+  void changePlatform(PlatformChange change) { platformChanges_.push_back(std::move(change)); }
+
   /// Adds a subsystem; systems run in the order added.
   EngineSystem& addSystem(std::unique_ptr<EngineSystem> system);
   template <class T>
@@ -89,6 +100,7 @@ class Engine {
  private:
   EngineSettings settings_;
   std::unique_ptr<Platform> platform_;
+  std::vector<PlatformChange> platformChanges_;
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<World> world_;
   EventSystem events_;

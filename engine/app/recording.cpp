@@ -1,6 +1,8 @@
 #include "engine/app/recording.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -100,6 +102,10 @@ bool writeRecording(const std::string& path, const Recording& r, std::string* er
   }
   json j = {{"version", kFormatVersion}, {"seed", r.seed},     {"scene", r.scene},       {"width", r.width},
             {"height", r.height},        {"frames", frames},   {"endState", r.endState}};
+  if (r.startClock != 0) j["clock"] = r.startClock;
+  if (!r.start.empty()) j["start"] = r.start;
+  if (!r.randomState.empty()) j["random"] = r.randomState;
+  if (r.physicsCarry != 0) j["physicsCarry"] = r.physicsCarry;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << j.dump() << '\n';
   if (!out.flush()) {
@@ -134,6 +140,10 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
     r.width = json_numbers::whole<int>(j.at("width"), 1, kMaxSide);
     r.height = json_numbers::whole<int>(j.at("height"), 1, kMaxSide);
     r.endState = j.value("endState", std::map<std::string, std::string>{});
+    r.start = j.value("start", std::map<std::string, std::string>{});
+    r.randomState = j.value("random", std::string());
+    if (j.contains("physicsCarry")) r.physicsCarry = json_numbers::finiteDouble(j.at("physicsCarry"));
+    if (j.contains("clock")) r.startClock = json_numbers::finiteDouble(j.at("clock"));
   } catch (const std::exception& e) {
     return fail(std::string("has a broken header: ") + e.what());
   }
@@ -154,6 +164,13 @@ std::optional<Recording> parseRecording(const std::string& text, const std::stri
     }
   }
   return r;
+}
+
+double RecordingPlatform::now() {
+  const double clock = inner_->now();
+  if (!clockNoted_) into_.startClock = clock;
+  clockNoted_ = true;
+  return clock;
 }
 
 void RecordingPlatform::pollEvents() {
@@ -186,28 +203,50 @@ const RecordedFrame* ReplayPlatform::current() const {
 void ReplayPlatform::pollEvents() {
   if (inner_) inner_->pollEvents();  // keeps a window answering; its input is not the run's
   const RecordedFrame* f = current();
-  if (!f) return Time::quit();
+  if (!f) {
+    if (quitAtEnd_) Time::quit();
+    return;
+  }
   if (!Input::restore(f->input)) sound_ = false;
   Time::setApplicationFocused(f->focused);
 }
 
 double ReplayPlatform::frameSeconds() {
+  const double live = inner_ ? inner_->frameSeconds() : 0.0;  // keeps a window's frame clock going
   const RecordedFrame* f = current();
-  return f ? f->seconds : 0.0;
+  return f ? f->seconds : live;
+}
+
+double ReplayPlatform::now() {
+  if (!current() && !quitAtEnd_ && inner_) return inner_->now();
+  return clock_;
 }
 
 std::vector<PointerSample> ReplayPlatform::pointers() {
   const RecordedFrame* f = current();
+  if (!f && !quitAtEnd_ && inner_) return inner_->pointers();
   return f ? f->pointers : std::vector<PointerSample>{};
 }
 
 void ReplayPlatform::present() {
   if (inner_) inner_->present();
   const RecordedFrame* f = current();
-  if (!f) return Time::quit();
+  if (!f) {
+    if (quitAtEnd_) Time::quit();
+    return;
+  }
   clock_ += f->seconds;
   if (++inRun_ >= f->repeat) ++run_, inRun_ = 0;
-  if (finished()) Time::quit();
+  if (finished() && quitAtEnd_) Time::quit();
+}
+
+std::string recordedStoreDir(const std::string& recordingPath) { return recordingPath + ".store"; }
+
+std::string throwAwayDataDir() {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "laneway-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return (fs::temp_directory_path() / "laneway-run").string();
+  return pattern;
 }
 
 std::map<std::string, std::string> bodyPositions(World& world) {

@@ -29,6 +29,10 @@ struct Recording {
   uint64_t seed = 0;
   std::string scene;         // the scene the run started in
   int width = 1280, height = 720;  // px, the screen the pointers were on
+  double startClock = 0;     // s, the platform clock in the first frame (waits on it end alike)
+  std::string randomState;   // the random source as the run began (empty: the seed alone)
+  double physicsCarry = 0;   // s of scaled time the physics had not yet stepped as the run began
+  std::map<std::string, std::string> start;  // what the game set up before the first frame
   std::vector<RecordedFrame> frames;  // runs of equal frames, each with its repeat count
   std::map<std::string, std::string> endState;  // name -> value at the end of the run
 };
@@ -51,34 +55,40 @@ class RecordingPlatform : public Platform {
   RecordingPlatform(std::unique_ptr<Platform> inner, Recording& into) : inner_(std::move(inner)), into_(into) {}
   void pollEvents() override;
   double frameSeconds() override;
-  double now() override { return inner_->now(); }
+  double now() override;
   std::vector<PointerSample> pointers() override;
   void present() override;
   bool headless() const override { return inner_->headless(); }
   Platform& inner() { return *inner_; }
+  /// Hands the platform it wraps back (between frames); this one is spent.
+  std::unique_ptr<Platform> release() { return std::move(inner_); }
 
  private:
   std::unique_ptr<Platform> inner_;
   Recording& into_;
   RecordedFrame frame_;
+  bool clockNoted_ = false;
 };
 
-/// Hands the main loop the recorded frames, one a frame, and asks to quit after the last.
-/// With an inner platform (a window), its events are drained and its pictures shown, but
-/// what the player does there is ignored.
+/// Hands the main loop the recorded frames, one a frame, and asks to quit after the last
+/// (unless `quitAtEnd` is false: a replay inside the game, which then hands the frames of the
+/// inner platform on until it is taken out). With an inner platform (a window), its events
+/// are drained and its pictures shown, but what the player does there is ignored.
 class ReplayPlatform : public Platform {
  public:
-  explicit ReplayPlatform(const Recording& recording, std::unique_ptr<Platform> inner = nullptr)
-      : recording_(recording), inner_(std::move(inner)) {}
+  explicit ReplayPlatform(const Recording& recording, std::unique_ptr<Platform> inner = nullptr, bool quitAtEnd = true)
+      : recording_(recording), inner_(std::move(inner)), clock_(recording.startClock), quitAtEnd_(quitAtEnd) {}
   void pollEvents() override;
   double frameSeconds() override;
-  double now() override { return clock_; }
+  double now() override;
   std::vector<PointerSample> pointers() override;
   void present() override;
   bool headless() const override { return !inner_ || inner_->headless(); }
   bool finished() const { return run_ >= recording_.frames.size(); }
   /// False once a frame's input could not be put back (a damaged recording).
   bool sound() const { return sound_; }
+  /// Hands the platform it wraps back (between frames); this one is spent.
+  std::unique_ptr<Platform> release() { return std::move(inner_); }
 
  private:
   const RecordedFrame* current() const;
@@ -86,8 +96,14 @@ class ReplayPlatform : public Platform {
   std::unique_ptr<Platform> inner_;
   std::size_t run_ = 0, inRun_ = 0;  // the frame being played: its run, and its place in the run
   double clock_ = 0;
+  bool quitAtEnd_ = true;
   bool sound_ = true;
 };
+
+/// Where a recording keeps the store it started from: "<recording>.store".
+std::string recordedStoreDir(const std::string& recordingPath);
+/// A fresh folder in the system's temporary folder for a throw-away store.
+std::string throwAwayDataDir();
 
 /// The world positions of every rigid body in the loaded scenes, by object path, in
 /// millimetres ("Player Car" -> "1234 0 -5678"), for comparing two runs' ends.

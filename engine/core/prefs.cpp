@@ -473,6 +473,26 @@ void Prefs::checkpoint() {
   if (rc != SQLITE_OK && rc != SQLITE_BUSY) Log::write("Preferences store: checkpoint failed: ", impl_->error());
 }
 
+bool Prefs::copyTo(const std::string& file, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "the saved game could not be copied to " + file + ": " + why;
+    return false;
+  };
+  if (!impl_->db) return fail("the store is not open");
+  if (impl_->transactionDepth > 0) return fail("a transaction is open");
+  std::error_code ec;
+  std::filesystem::remove(file, ec);  // VACUUM INTO writes only a file that is not there
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(impl_->db, "VACUUM INTO ?1", -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(stmt);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return fail(impl_->error());
+  return true;
+}
+
 int64_t Prefs::writesTaken() const { return impl_->writesTaken; }
 
 int Prefs::backgroundCheckpoints() const { return impl_->background ? impl_->background->runs() : 0; }

@@ -51,6 +51,9 @@ class Prefs {
   /// when the disk does. Transactions nest: an inner one joins the outer, and its failure
   /// fails the outer. An exception thrown by `writes` rolls them back and propagates.
   [[nodiscard("a transaction can fail")]] bool transaction(const std::function<void()>& writes);
+  /// Writes a copy of everything the store holds to a new store file at `file` (one that is
+  /// there is replaced), consistent as of this moment; false with the reason in `error`.
+  bool copyTo(const std::string& file, std::string* error) const;
   /// Folds the write-ahead log into the file; call at calm moments (scene load, focus lost).
   void checkpoint();
   const std::string& path() const;

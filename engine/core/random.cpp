@@ -1,6 +1,7 @@
 #include "engine/core/random.h"
 
 #include <random>
+#include <sstream>
 
 namespace lw {
 namespace {
@@ -27,5 +28,19 @@ float Random::value() {
 }
 
 uint64_t Random::bits() { return engine()(); }
+
+std::string Random::state() {
+  std::ostringstream out;
+  out << engine();
+  return out.str();
+}
+
+bool Random::restore(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937_64 e;
+  if (!(in >> e)) return false;
+  engine() = e;
+  return true;
+}
 
 }  // namespace lw

@@ -34,4 +34,12 @@ inline float finiteFloat(const nlohmann::json& v) {
   return static_cast<float>(d);
 }
 
+/// A finite number.
+inline double finiteDouble(const nlohmann::json& v) {
+  if (!v.is_number()) throw std::invalid_argument("a value is not a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d)) throw std::invalid_argument("a number is not finite");
+  return d;
+}
+
 }  // namespace lw::json_numbers

@@ -86,6 +86,7 @@ void BulletScene::add(PhysicsBody& body) {
   if (body.scene == this) return;
   body.scene = this;
   body.dirty = true;
+  everUsed_ = true;
   bodies_.push_back(&body);
   anyDirty_ = true;
 }
@@ -100,6 +101,7 @@ void BulletScene::remove(PhysicsBody& body) {
 
 void BulletScene::addWheel(WheelCollider& wheel) {
   if (std::find(wheels_.begin(), wheels_.end(), &wheel) == wheels_.end()) wheels_.push_back(&wheel);
+  everUsed_ = true;
   wheel.registered_ = this;
 }
 

@@ -96,6 +96,8 @@ class BulletScene {
   btDiscreteDynamicsWorld& world() { return world_; }
   const PhysicsSettings& settings() const { return settings_; }
   int bodyCount() const { return static_cast<int>(bodies_.size()); }
+  /// Nothing is in it now, and something has been (it carries the history of what came and went).
+  bool emptied() const { return bodies_.empty() && wheels_.empty() && everUsed_; }
   void markDirty() { anyDirty_ = true; }
 
  private:
@@ -120,6 +122,7 @@ class BulletScene {
   std::vector<Touch> touching_;  // pairs touching after the previous step, sorted
   std::vector<Touch> touchingNow_;  // deliverCollisions' kept buffer for the step's pairs
   bool anyDirty_ = false;
+  bool everUsed_ = false;
   long long wheelStep_ = 0;      // counts stepWheels calls: which step a body's nearWheels is for
   void findNearWheels(PhysicsBody& car);
 };

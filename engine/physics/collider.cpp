@@ -48,7 +48,7 @@ void Collider::onEnable() {
   if (!slot_.body) slot_.body = std::make_unique<detail::PhysicsBody>();
   slot_.body->owner = Ref<Component>(this);
   slot_.body->object = &sceneObject();
-  PhysicsWorld::current().scene().add(*slot_.body);
+  PhysicsWorld::current().sceneToJoin().add(*slot_.body);
 }
 
 void Collider::reattach() {

@@ -69,6 +69,7 @@ void PhysicsWorld::simulate(float scaledSeconds) {
 
 void PhysicsWorld::step() {
   const float dt = Time::fixedDeltaTime();
+  stepping_ = true;
   if (hook_) {
     Time::setInFixedStep(true);
     hook_();
@@ -81,6 +82,12 @@ void PhysicsWorld::step() {
   scene_->writeBack();
   ++steps_;
   scene_->deliverCollisions();
+  stepping_ = false;
+}
+
+detail::BulletScene& PhysicsWorld::sceneToJoin() {
+  if (!stepping_ && scene_->emptied()) scene_ = std::make_unique<detail::BulletScene>(settings_);
+  return *scene_;
 }
 
 bool PhysicsWorld::raycast(vec3 origin, vec3 direction, RaycastHit& hit, float maxDistance, bool hitTriggers) {

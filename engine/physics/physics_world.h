@@ -78,6 +78,15 @@ class PhysicsWorld {
 
   /// Engine side: the Bullet scene behind this world.
   detail::BulletScene& scene() { return *scene_; }
+  /// Engine side: the Bullet scene a body or wheel joins. A world that has emptied (the last
+  /// scene's bodies all gone) starts afresh first, so that what a scene's bodies do never
+  /// depends on the bodies that came and went before them (a replay of a run ends where the
+  /// run did).
+  detail::BulletScene& sceneToJoin();
+  /// Scaled seconds added but not yet stepped (less than a step): a replay of a run starts
+  /// with what the run had, so that its steps fall in the same frames.
+  double carriedTime() const { return accumulator_; }
+  void setCarriedTime(double seconds) { accumulator_ = seconds; }
 
  private:
   void adoptLiveComponents();
@@ -86,6 +95,7 @@ class PhysicsWorld {
   std::function<void()> hook_;
   double accumulator_ = 0;
   long long steps_ = 0;
+  bool stepping_ = false;  // inside step(): the Bullet scene is in use and is never replaced
 };
 
 /// Queries of the current physics world; answer "nothing" when there is none.

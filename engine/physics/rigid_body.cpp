@@ -288,7 +288,7 @@ void RigidBody::onEnable() {
   if (!slot_.body) slot_.body = std::make_unique<detail::PhysicsBody>();
   slot_.body->owner = Ref<Component>(this);
   slot_.body->object = &sceneObject();
-  PhysicsWorld::current().scene().add(*slot_.body);
+  PhysicsWorld::current().sceneToJoin().add(*slot_.body);
   // Colliders enabled before this body made static bodies of their own: they join it now.
   for (Collider* c : sceneObject().getComponentsInChildren<Collider>())
     if (c->ownBody() && !c->isTrigger() && c->dynamicCapable() && c->attachedRigidBody() == this) c->reattach();

@@ -89,7 +89,7 @@ RigidBody* WheelCollider::attachedRigidBody() const { return body_.get(); }
 void WheelCollider::onEnable() {
   body_ = sceneObject().getComponentInParent<RigidBody>();
   mountKnown_ = false;
-  if (PhysicsWorld::exists()) PhysicsWorld::current().scene().addWheel(*this);
+  if (PhysicsWorld::exists()) PhysicsWorld::current().sceneToJoin().addWheel(*this);
 }
 
 void WheelCollider::onDisable() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/single_instance.h"
+#include "game/gameplay/last_run.h"
 
 namespace laneway {
 
@@ -38,7 +39,11 @@ void LevelManager::StartLevelMode(LevelType mode) {
   if (mode != LevelType::Null) activeLevel->startingMode(mode);
 }
 
-void LevelManager::RestartLevel() { StartLevelMode(activeLevel->getActiveMode()); }
+void LevelManager::RestartLevel() {
+  // A replay ends where its run was left: restarting it goes back to the menu, not into a run.
+  if (LastRun::instance && LastRun::instance->replaying() && sceneLoader) return sceneLoader(LastRun::instance->menuScene, true, true);
+  StartLevelMode(activeLevel->getActiveMode());
+}
 
 std::shared_ptr<Level> LevelManager::getLevel(int position) const {
   return levels.at(static_cast<std::size_t>(position));

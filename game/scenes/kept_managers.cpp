@@ -6,6 +6,7 @@
 #include "game/audio/sound_manager.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/player_prefs_manager.h"
+#include "game/gameplay/last_run.h"
 #include "game/gameplay/level_data.h"
 #include "game/gameplay/level_manager.h"
 #include "game/localisation/language_manager.h"
@@ -14,6 +15,7 @@
 #include "game/screens/loading_manager.h"
 #include "game/screens/settings.h"
 #include "game/scenes/data_problem_panel.h"
+#include "game/scenes/flow_scenes.h"
 
 namespace laneway {
 
@@ -53,6 +55,7 @@ void buildKeptManagers(lw::Scene& scene, const StartOptions& options) {
   levels.levels = loadLevels().levels;
   if (levels.levels.empty()) lw::Log::line("Start: no level could be read; the level panel shows a blank level");
   levelsObject.setActive(true);
+  scene.createObject("LastRun").addComponent<LastRun>().menuScene = kMenuScene;
 
   buildDialog(scene);
   LoadingManager& loader = buildLoader(scene, options.firstScene);

@@ -10,6 +10,7 @@
 #include "game/garage/car.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/purchase.h"
+#include "game/gameplay/last_run.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/run/car_damage.h"
 #include "game/gameplay/run/game_manager.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/highway_scene.h"
 #include "game/scenes/run_hud.h"
 #include "game/scenes/test_drive.h"
+#include "game/screens/loading_manager.h"
 #include "game/screens/pause_panel.h"
 #include "game/screens/run_panels.h"
 #include "game/traffic/traffic_pool.h"
@@ -60,6 +62,37 @@ struct RunBuild {
   lw::SceneObject* hudBar = nullptr;  // the driving bar: the minimap hides with it
   RunPanels* panels = nullptr;
   Clock::duration buildTime{};
+};
+
+/// Tells the keeper of the last run when the run is left: the loader sets off elsewhere (the
+/// menu, or the run again) once the load that brought the run in has settled. How the run ended
+/// is compared by a replay too. A scene that goes without the loader (the game closing) was
+/// not left by its player, and is not kept.
+class RunLeaveWatch : public lw::Behaviour<RunLeaveWatch> {
+ public:
+  void update() override {
+    if (!(LoadingManager::instance && LoadingManager::instance->loading())) {
+      settled_ = true;
+      return;
+    }
+    if (settled_) leave();
+  }
+  void onDestroy() override {
+    if (!left_ && LastRun::instance) LastRun::instance->runAbandoned();
+  }
+
+ private:
+  void leave() {
+    if (left_ || !LastRun::instance) return;
+    left_ = true;
+    const GameManager* gm = GameManager::instance.get();
+    const auto outcome = gm ? gm->outcome() : GameManager::RunOutcome::Running;
+    const char* how = outcome == GameManager::RunOutcome::Completed ? "completed"
+                      : outcome == GameManager::RunOutcome::Failed  ? "failed"
+                                                                     : "left running";
+    LastRun::instance->runLeaving({{"result", how}});
+  }
+  bool settled_ = false, left_ = false;
 };
 
 bool isHighwayRun(LevelType mode) {
@@ -273,6 +306,8 @@ void defineRunScene(lw::SceneBuilder& builder) {
   timed(run, [](lw::Scene& s, RunBuild& r) {
     // The mode is read when the load runs: the level manager sets it after asking for the load.
     if (LevelManager::instance) r.level = LevelManager::instance->activeLevel;
+    // Before the first random choice: the run is recorded (or a recorded one replayed) from here.
+    if (LastRun::instance) LastRun::instance->runLoading();
     r.mode = r.level->getActiveMode();
     r.highway = isHighwayRun(r.mode);
     buildWorld(s, r);
@@ -286,6 +321,7 @@ void defineRunScene(lw::SceneBuilder& builder) {
     buildHud(s, r);
     buildMinimapMarker(s, r);
     buildGameManager(s, r);
+    s.createObject("RunLeaveWatch").addComponent<RunLeaveWatch>();
   })(builder);
   builder.step([run](lw::Scene&) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(run->buildTime).count();

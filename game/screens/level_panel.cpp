@@ -6,6 +6,7 @@
 
 #include "engine/core/format.h"
 #include "engine/ui/widgets.h"
+#include "game/gameplay/last_run.h"
 #include "game/gameplay/level_manager.h"
 #include "game/screens/screen_kit.h"
 
@@ -74,6 +75,11 @@ void LevelPanel::refresh() {
         localised(l->highway.directions == HighwayDirections::OneDirection ? "ONE_WAY" : "TWO_WAY"));
   if (LevelManager::instance)
     write(levelTitle, localisedFormat("LEVEL_WITH_VALUE", {LevelManager::instance->findLevelNo(*l)}));
+  if (replayLastRun) replayLastRun->setActive(LastRun::instance && LastRun::instance->available());
+}
+
+void LevelPanel::ReplayLastRunEvent() {
+  if (LastRun::instance) LastRun::instance->replay();
 }
 
 void LevelPanel::showEarning(bool on) {
@@ -131,6 +137,7 @@ struct LevelPanelLook {
   float freeRideHeight = 200;
   float headerHeight = 100;
   lw::vec2 closeSize{220, 80};
+  lw::vec2 replaySize{300, 80};  // the longest language's caption on one line
   lw::vec2 freeButtonSize{270, 90};
   float earningWidth = 340;
   float cardTitleSize = 38;  // reference pixels: two-word mode names fit on one line
@@ -293,6 +300,10 @@ LevelPanel& buildLevelPanel(lw::SceneObject& canvas) {
   lw::Button& backButton = keyButton(back, "BACK", lw::ButtonKind::Secondary);
   backButton.onClick.add(screen.back);
   auto& panel = root.addComponent<LevelPanel>();
+  lw::SceneObject& replay = lw::ui::placed(header, "Replay", {1, 0.5f}, look.replaySize);
+  onClick(keyButton(replay, "REPLAY_LAST_RUN", lw::ButtonKind::Secondary), panel, &LevelPanel::ReplayLastRunEvent);
+  replay.setActive(false);
+  panel.replayLastRun = &replay;
   panel.levelTitle = &lw::ui::label(header, "Title", "", lw::TextRole::Title);
   buildCards(body, panel, look);
   buildFreeRides(body, panel, look);

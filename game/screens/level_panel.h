@@ -23,6 +23,7 @@ class LevelPanel : public lw::Behaviour<LevelPanel> {
   lw::Ref<lw::Slider> trafficDensity;
   lw::Ref<lw::Text> trafficDensityText;
   lw::Ref<lw::Text> levelTitle;
+  lw::Ref<lw::SceneObject> replayLastRun;  // shown while there is a last run to watch again
 
   void start() override;
   void onEnable() override;
@@ -36,6 +37,8 @@ class LevelPanel : public lw::Behaviour<LevelPanel> {
   void FreeRideEvent();
   void FreeRideEarningMoney(bool value);
   void FreeRideTrafficDensity();
+  /// Watches the last run again, on a throw-away copy of the saved game it started from.
+  void ReplayLastRunEvent();
 
  private:
   Level* level() const;
