@@ -47,6 +47,29 @@ TEST_F(RunPlay, DrivingThroughEveryCheckpointPaysTheRewardOnceAndReturnsToTheGar
   EXPECT_EQ(PlayerPrefsManager::money(), moneyBefore + course.reward) << "paid once";
 }
 
+// A course without checkpoints to walk (a damaged level) never dead-ends: what follows the
+// checkpoints shows at once, the message names the run, and a finish on the start completes.
+TEST_F(RunPlay, ACourseWithNoCheckpointsToWalkShowsWhatFollowsAtOnce) {
+  lw::LogCapture log;
+  startRun(LevelType::Checkpoint, [](Level& l) {
+    withoutTraffic(l);
+    l.checkpoint.pointList = {l.playerStartPoint};
+  });
+  EXPECT_FALSE(play.active("CheckPoint"));
+  EXPECT_TRUE(log.contains("its pointList has 1 points")) << ::testing::PrintToString(log.lines());
+  ASSERT_TRUE(play.runUntil([&] { return GameManager::instance->runOver(); }, 1));
+  EXPECT_EQ(GameManager::instance->outcome(), GameManager::RunOutcome::Completed) << "the finish stood on the start";
+  ASSERT_TRUE(reach(kMenuScene, 15));
+
+  startRun(LevelType::Park, [](Level& l) {
+    l.park.traffic = 0;
+    l.park.pointList.clear();
+  });
+  EXPECT_FALSE(play.active("CheckPoint"));
+  EXPECT_TRUE(play.active("PARK_AREA")) << "the parking place shows at once";
+  EXPECT_TRUE(log.contains("its pointList is empty"));
+}
+
 struct TimeOver : RunPlay {
   lw::ScriptedAdvertising ads;
   TimeOver() { lw::AdvertisingService::install(&ads); }

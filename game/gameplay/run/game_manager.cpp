@@ -139,6 +139,30 @@ bool GameManager::reached(const lw::Ref<lw::SceneObject>& marker) const {
   return glm::distance(marker->transform().position(), car) < checkpointAndFinishPointMaxDistance;
 }
 
+void GameManager::openMarkerRun(int traffic, int time, const char* modeKey, lw::SpriteRef ico,
+                                const std::vector<lw::vec3>& points, int markers) {
+  aiCarCount = traffic;
+  startTimeCounter(float(time), localised(modeKey), std::move(ico));
+  if (finishPoint) finishPoint->setActive(false);
+  setScoreShare(0);
+  if (!checkPoint) return;
+  if (markers > 0) checkPoint->transform().setPosition(points.front());
+  checkPoint->setActive(markers > 0);
+}
+
+bool GameManager::passCheckpoint(const std::vector<lw::vec3>& points, int markers, int& passed) {
+  if (passed >= markers || !reached(checkPoint)) return false;
+  if (SoundManager::instance) SoundManager::instance->PlayCheckpoint();
+  ++passed;
+  setScoreShare(float(passed) / float(points.size()));
+  if (passed < markers) {
+    checkPoint->transform().setPosition(points[std::size_t(passed)]);
+    return false;
+  }
+  checkPoint->setActive(false);
+  return true;
+}
+
 lw::Sequence GameManager::FinishNumerator(StartProcess process) {
   mutePlayerCar();
   while (lw::Time::timeScale() > 0) {

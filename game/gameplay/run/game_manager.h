@@ -116,6 +116,16 @@ class GameManager : public lw::Behaviour<GameManager> {
   /// The player's car is closer to `marker` than the reach radius (an inactive or missing
   /// marker, or no player car: false).
   bool reached(const lw::Ref<lw::SceneObject>& marker) const;
+  /// The opening of the checkpoint and park runs: `traffic` cars, the time counter of `time` s
+  /// under the title of `modeKey` and `ico`, the finish hidden, the score bar empty, and the
+  /// checkpoint marker on the first point when there are `markers` to walk (hidden otherwise).
+  void openMarkerRun(int traffic, int time, const char* modeKey, lw::SpriteRef ico,
+                     const std::vector<lw::vec3>& points, int markers);
+  /// The checkpoint and park runs' marker walk: the checkpoint marker stands on `points[passed]`
+  /// for the first `markers` points. Reaching it plays the checkpoint sound, counts it, moves the
+  /// score bar to passed / points and the marker to the next point; answers true on the frame
+  /// the last marker is passed (the marker then hides and the caller shows what comes next).
+  bool passCheckpoint(const std::vector<lw::vec3>& points, int markers, int& passed);
   /// The traffic behaviour of the level's running mode.
   static TrafficMode trafficModeFor(const Level& level);
 

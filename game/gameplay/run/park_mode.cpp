@@ -8,11 +8,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/animator.h"
-#include "game/audio/sound_manager.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/run/game_manager.h"
-#include "game/gameplay/run/minimap_bar_manager.h"
-#include "game/screens/screen_kit.h"
 #include "game/traffic/scene_helpers.h"
 #include "game/vehicle/car_movement.h"
 
@@ -81,39 +78,21 @@ lw::Sequence GameManager::ParkMode() {
   const std::shared_ptr<Level> level = LevelManager::instance->activeLevel;
   const Park& park = level->park;
   const std::vector<lw::vec3>& points = park.pointList;
-  aiCarCount = park.traffic;
-  startTimeCounter(float(park.time), localised(kParkKey), levelCompleted.parkIco);
-  int activePoint = 0;
-  if (finishPoint) finishPoint->setActive(false);
-  if (checkPoint && !points.empty()) {
-    checkPoint->transform().setPosition(points.front());
-    checkPoint->setActive(true);
-  }
+  // Every point is a checkpoint; the parking place shows after the last.
+  const int checkpoints = static_cast<int>(points.size());
+  openMarkerRun(park.traffic, park.time, kParkKey, levelCompleted.parkIco, points, checkpoints);
   lw::Ref<lw::SceneObject> parkObject = makeParkPlace(park, gpsPivot);
   lw::Ref<lw::Animator> parkAnimator = parkObject ? parkObject->getComponent<lw::Animator>() : nullptr;
   float time = 0;  // s stood in the bay without a break
-  setScoreShare(0);
   placeParkedCars(lw::Random::range(aiCarCount, std::max(aiCarCount + 1, settings.parkedCarsMax)));
   if (points.empty()) {
     lw::Log::line("Park mode \"" + park.id + "\": its pointList is empty; the parking place shows at once");
-    if (checkPoint) checkPoint->setActive(false);
     if (parkObject) parkObject->setActive(true);
   }
 
-  const int count = static_cast<int>(points.size());
+  int passed = 0;
   while (!runOver()) {
-    const bool placeShown = parkObject && parkObject->activeSelf();
-    if (!placeShown && reached(checkPoint)) {
-      if (SoundManager::instance) SoundManager::instance->PlayCheckpoint();
-      ++activePoint;
-      setScoreShare(float(activePoint) / float(count));
-      if (activePoint > count - 1) {
-        if (parkObject) parkObject->setActive(true);
-        checkPoint->setActive(false);
-      } else {
-        checkPoint->transform().setPosition(points[activePoint]);
-      }
-    }
+    if (passCheckpoint(points, checkpoints, passed) && parkObject) parkObject->setActive(true);
     const CarMovement* car = CarMovement::playerCar.get();
     if (parkObject && parkObject->activeSelf() && car &&
         glm::distance(car->transform().position(), parkObject->transform().position()) < settings.parkReachDistance) {
