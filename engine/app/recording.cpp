@@ -1,5 +1,6 @@
 #include "engine/app/recording.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -36,15 +37,19 @@ std::vector<PointerSample> pointersFrom(const json& j) {
   return out;
 }
 
+bool samePointers(const std::vector<PointerSample>& a, const std::vector<PointerSample>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PointerSample& p, const PointerSample& q) {
+    return p.id == q.id && p.screenPosition == q.screenPosition && p.down == q.down && p.held == q.held && p.up == q.up;
+  });
+}
+
+/// All but the input text and the repeat count.
+bool sameMoment(const RecordedFrame& a, const RecordedFrame& b) {
+  return a.seconds == b.seconds && a.focused == b.focused && samePointers(a.pointers, b.pointers);
+}
+
 bool sameFrame(const RecordedFrame& a, const RecordedFrame& b) {  // all but the repeat count
-  if (a.seconds != b.seconds || a.focused != b.focused || a.input != b.input || a.pointers.size() != b.pointers.size())
-    return false;
-  for (std::size_t i = 0; i < a.pointers.size(); ++i) {
-    const PointerSample &p = a.pointers[i], &q = b.pointers[i];
-    if (p.id != q.id || p.screenPosition != q.screenPosition || p.down != q.down || p.held != q.held || p.up != q.up)
-      return false;
-  }
-  return true;
+  return sameMoment(a, b) && a.input == b.input;
 }
 
 json frameJson(const RecordedFrame& f) {
@@ -175,9 +180,11 @@ double RecordingPlatform::now() {
 
 void RecordingPlatform::pollEvents() {
   inner_->pollEvents();
-  frame_ = {};
-  frame_.input = Input::snapshot();
   frame_.focused = Time::applicationFocused();
+  sameInput_ = !into_.frames.empty() && lastInput_.unchanged();
+  if (sameInput_) return;
+  frame_.input = Input::snapshot();
+  lastInput_.keep();
 }
 
 double RecordingPlatform::frameSeconds() {
@@ -192,7 +199,13 @@ std::vector<PointerSample> RecordingPlatform::pointers() {
 
 void RecordingPlatform::present() {
   inner_->present();
-  appendFrame(into_, std::move(frame_));
+  // A frame like the last one only counts up (a steady frame makes nothing new).
+  if (sameInput_ && sameMoment(into_.frames.back(), frame_)) {
+    ++into_.frames.back().repeat;
+  } else {
+    if (sameInput_) frame_.input = into_.frames.back().input;
+    appendFrame(into_, std::move(frame_));
+  }
   frame_ = {};
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/platform.h"
+#include "engine/input/input.h"
 
 namespace lw {
 
@@ -67,6 +68,8 @@ class RecordingPlatform : public Platform {
   std::unique_ptr<Platform> inner_;
   Recording& into_;
   RecordedFrame frame_;
+  InputMark lastInput_;     // the input state of the last frame written down
+  bool sameInput_ = false;  // this frame's input is that one (its text is not made again)
   bool clockNoted_ = false;
 };
 

@@ -274,6 +274,38 @@ std::string Input::snapshot() {
   return j.dump();
 }
 
+namespace {
+bool sameTouch(const TrackedTouch& a, const TrackedTouch& b) {
+  return a.platformId == b.platformId && a.endPending == b.endPending && a.touch.fingerId == b.touch.fingerId &&
+         a.touch.position == b.touch.position && a.touch.deltaPosition == b.touch.deltaPosition && a.touch.phase == b.touch.phase;
+}
+bool samePad(const Gamepad& a, const Gamepad& b) {
+  return a.id == b.id && a.name == b.name && a.axes == b.axes && a.held == b.held && a.wentDown == b.wentDown &&
+         a.wentUp == b.wentUp;
+}
+/// Everything snapshot() writes is the same.
+bool sameState(const State& a, const State& b) {
+  return a.keys == b.keys && a.keysDown == b.keysDown && a.keysUp == b.keysUp && a.mouse == b.mouse &&
+         a.mouseDown == b.mouseDown && a.mouseUp == b.mouseUp && a.mousePosition == b.mousePosition &&
+         a.acceleration == b.acceleration && a.accelerometer == b.accelerometer &&
+         std::equal(a.tracked.begin(), a.tracked.end(), b.tracked.begin(), b.tracked.end(), sameTouch) &&
+         std::equal(a.pads.begin(), a.pads.end(), b.pads.begin(), b.pads.end(), samePad);
+}
+}  // namespace
+
+struct InputMark::Kept {
+  State state;
+  bool any = false;
+};
+
+InputMark::InputMark() : kept_(std::make_unique<Kept>()) {}
+InputMark::~InputMark() = default;
+bool InputMark::unchanged() const { return kept_->any && sameState(kept_->state, state()); }
+void InputMark::keep() {
+  kept_->state = state();  // assigned in place: the lists keep their room
+  kept_->any = true;
+}
+
 bool Input::restore(const std::string& text) {
   constexpr std::size_t kPadButtons = static_cast<std::size_t>(GamepadButton::Count);
   try {

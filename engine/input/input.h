@@ -17,6 +17,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,24 @@ class Input {
   static std::string snapshot();
   /// Puts back a state taken by snapshot(); false (state unchanged) when the text is not one.
   static bool restore(const std::string& snapshot);
+};
+
+/// A copy of the whole input state, compared without making text: a recorder makes a snapshot
+/// only when the state has changed since the one it kept, so a steady frame costs nothing.
+class InputMark {
+ public:
+  InputMark();
+  ~InputMark();
+  InputMark(const InputMark&) = delete;
+  InputMark& operator=(const InputMark&) = delete;
+  /// Whether the input state now is the one kept (false before anything is kept).
+  bool unchanged() const;
+  /// Keeps the input state now.
+  void keep();
+
+ private:
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
 };
 
 /// Keys tilt a virtual device where there is no accelerometer, so tilt steering can be played
