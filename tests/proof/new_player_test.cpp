@@ -21,6 +21,7 @@ namespace laneway::proof {
 namespace {
 
 constexpr int kFreeCash = 2000;  // what the menu's free-cash button gives
+constexpr double kRunSeconds = 200;  // s a mode may take at most (each is timed shorter)
 
 class NewPlayer : public Runs {
  protected:
@@ -30,19 +31,20 @@ class NewPlayer : public Runs {
   NewPlayer() : Runs(freshDir()) {}
   ~NewPlayer() override { std::filesystem::remove_all(freshDir()); }
   std::string moneyLine(int money) { return lw::formatNumber(money, "#,##0") + " $"; }
-  /// Plays a mode of the current level from the level panel's button, and is back in the menu.
-  RunResult win(const char* mode, LevelType type) {
-    EXPECT_TRUE(play().press("MainMenu/Play"));
-    EXPECT_TRUE(play().press(std::string("LevelPanel/") + mode + "/Play")) << mode;
-    RunResult r = drive(0, type, 200);
-    EXPECT_TRUE(reach(kMenuScene, 30)) << mode << ": the completed panel did not go back to the menu";
-    return r;
+  /// Plays a mode of the current level from the level panel's button to its end and back in
+  /// the menu, where the store must keep the mode completed.
+  void win(const char* mode, LevelType type, const CompletionRecord& record) {
+    ASSERT_TRUE(play().press("MainMenu/Play"));
+    ASSERT_TRUE(play().press(std::string("LevelPanel/") + mode + "/Play")) << mode;
+    const RunResult r = drive(0, type, kRunSeconds);
+    ASSERT_TRUE(reach(kMenuScene, 30)) << mode << ": the run did not end in the menu; " << r.how;
+    ASSERT_EQ(record.status(), LevelStatus::Completed) << mode << " was not won: " << r.how;
   }
 };
 
 TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKept) {
-  // It needs all four modes of the first level won, and the drift run scores nothing yet.
-  if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "needs the drift run's scoring; LANEWAY_PROOF_ALL=1 plays it";
+  // It needs all four modes of the first level won by the test driver in the bought car.
+  if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the first level's highway run is not won yet; LANEWAY_PROOF_ALL=1 plays it";
   startGame();
   const Catalogue catalogue = loadCatalogue();
   const CarData& second = catalogue.cars.at(1);
@@ -69,11 +71,9 @@ TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKe
 
   // One mode won: its reward is stored once, also when the menu opens again.
   const Level& level = *LevelManager::instance->levels.front();
-  const RunResult first = win("Checkpoint", LevelType::Checkpoint);
-  ASSERT_TRUE(first.completed) << first.how;
+  ASSERT_NO_FATAL_FAILURE(win("Checkpoint", LevelType::Checkpoint, level.checkpoint));
   money += level.checkpoint.reward;
   EXPECT_EQ(PlayerPrefsManager::money(), money);
-  EXPECT_EQ(level.checkpoint.status(), LevelStatus::Completed);
   play().seconds(1);
   EXPECT_EQ(PlayerPrefsManager::money(), money) << "a won mode pays once";
   EXPECT_EQ(play().label("TopBar/Money"), moneyLine(money));
@@ -82,10 +82,9 @@ TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKe
   using Mode = std::tuple<const char*, LevelType, const CompletionRecord*>;
   for (auto [mode, type, record] : {Mode{"Drift", LevelType::Drift, &level.drift}, Mode{"Park", LevelType::Park, &level.park},
                                     Mode{"Highway", LevelType::Highway, &level.highway}}) {
-    const RunResult r = win(mode, type);
-    ASSERT_TRUE(r.completed) << mode << ": " << r.how;
+    ASSERT_NO_FATAL_FAILURE(win(mode, type, *record));
     money += record->reward;
-    EXPECT_EQ(record->status(), LevelStatus::Completed) << mode;
+    EXPECT_EQ(PlayerPrefsManager::money(), money) << mode << " paid its reward once";
   }
   ASSERT_TRUE(play().runUntil([&] { return play().active("LevelCompletedPanel/Continue"); }, 5));
   ASSERT_TRUE(play().press("LevelCompletedPanel/Continue"));
