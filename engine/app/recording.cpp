@@ -215,6 +215,8 @@ const RecordedFrame* ReplayPlatform::current() const {
 
 void ReplayPlatform::pollEvents() {
   if (inner_) inner_->pollEvents();  // keeps a window answering; its input is not the run's
+  if (inner_ && !quitAtEnd_ && (Input::getKeyDown(Key::Escape) || Input::getGamepadButtonDown(GamepadButton::B)))
+    stopAsked_ = true;
   const RecordedFrame* f = current();
   if (!f) {
     if (quitAtEnd_) Time::quit();

@@ -90,6 +90,9 @@ class ReplayPlatform : public Platform {
   bool finished() const { return run_ >= recording_.frames.size(); }
   /// False once a frame's input could not be put back (a damaged recording).
   bool sound() const { return sound_; }
+  /// A replay inside the game: the player pressed back (Escape, or a pad's B) on the inner
+  /// platform while it played, asking to stop watching.
+  bool stopAsked() const { return stopAsked_; }
   /// Hands the platform it wraps back (between frames); this one is spent.
   std::unique_ptr<Platform> release() { return std::move(inner_); }
 
@@ -101,6 +104,7 @@ class ReplayPlatform : public Platform {
   double clock_ = 0;
   bool quitAtEnd_ = true;
   bool sound_ = true;
+  bool stopAsked_ = false;
 };
 
 /// Where a recording keeps the store it started from: "<recording>.store".

@@ -98,9 +98,18 @@ void LastRun::onDestroy() {
 }
 
 void LastRun::update() {
+  State& s = *state_;
+  if (!s.replayer) return;
+  // Back pressed while watching: the menu, as soon as the loader can take the player there.
+  if (s.replayer->stopAsked() && !s.stopped && LevelManager::instance && LevelManager::instance->sceneLoader) {
+    s.stopped = true;
+    stopReplayer();
+    LevelManager::instance->sceneLoader(menuScene, true, true);
+    return;
+  }
   // The replayed frames have all been played: the player's own input again, on the throw-away
   // store until the run is left.
-  if (state_->replayer && state_->replayer->finished()) stopReplayer();
+  if (s.replayer->finished()) stopReplayer();
 }
 
 bool LastRun::replay() {
@@ -224,6 +233,7 @@ void LastRun::startReplay() {
   if (lw::PhysicsWorld::exists()) lw::PhysicsWorld::current().setCarriedTime(s.kept->physicsCarry);
   s.mode = Mode::Replaying;
   s.differences.clear();
+  s.stopped = false;
   std::shared_ptr<const lw::Recording> kept = s.kept;
   std::shared_ptr<State> state = state_;
   lw::Engine::current()->changePlatform([kept, state](std::unique_ptr<lw::Platform> live) -> std::unique_ptr<lw::Platform> {
@@ -246,12 +256,16 @@ void LastRun::stopReplayer() {
 
 void LastRun::finishReplay(const std::map<std::string, std::string>& result) {
   State& s = *state_;
-  auto reached = endState(*lw::Engine::current());
-  reached.insert(result.begin(), result.end());
-  s.differences = lw::compareEndStates(s.kept->endState, reached, kTolerance);
-  ++s.compared;
-  for (const std::string& d : s.differences) lw::Log::line("Replay differs: " + d);
-  lw::Log::line(s.differences.empty() ? "The replay reached the run's end" : "The replay did not reach the run's end");
+  if (s.stopped) {
+    lw::Log::line("The replay was stopped by its player");
+  } else {
+    auto reached = endState(*lw::Engine::current());
+    reached.insert(result.begin(), result.end());
+    s.differences = lw::compareEndStates(s.kept->endState, reached, kTolerance);
+    ++s.compared;
+    for (const std::string& d : s.differences) lw::Log::line("Replay differs: " + d);
+    lw::Log::line(s.differences.empty() ? "The replay reached the run's end" : "The replay did not reach the run's end");
+  }
   stopReplayer();
   restoreStore();
   s.mode = Mode::Idle;

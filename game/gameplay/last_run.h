@@ -33,7 +33,8 @@ class LastRun : public lw::Behaviour<LastRun> {
   /// Where the last run is kept; empty: the game's data folder, or (a game on an in-memory
   /// store) a temporary folder removed when the game ends.
   std::string folder;
-  /// Where a replayed run goes when its player pressed restart (a replay ends in the menu).
+  /// Where a replayed run goes when its player pressed restart, or its watcher pressed back
+  /// (a replay ends in the menu).
   std::string menuScene;
 
   void awake() override;
@@ -55,8 +56,11 @@ class LastRun : public lw::Behaviour<LastRun> {
   /// recording is dropped, a replay stops and the player's saved game is back.
   void runAbandoned();
 
-  /// What the last replay reached that the run did not (empty: it ended where the run did).
+  /// What the last replay reached that the run did not (empty: it ended where the run did,
+  /// or its player stopped it).
   const std::vector<std::string>& differences() const { return state_->differences; }
+  /// The last replay was stopped by its player (back pressed while it played).
+  bool replayStopped() const { return state_->stopped; }
   /// How many replays have been played to their run's end since the game started.
   int replaysCompared() const { return state_->compared; }
 
@@ -73,6 +77,7 @@ class LastRun : public lw::Behaviour<LastRun> {
     lw::ReplayPlatform* replayer = nullptr;     // while it is the engine's platform
     std::vector<std::string> differences;
     int compared = 0;
+    bool stopped = false;
   };
   std::string recordingPath() const;
   std::string storeCopyPath() const;

@@ -1,14 +1,16 @@
 // Watching the last run again from the level panel: the first level's checkpoint run is won
 // by the test driver in traffic, then replayed from the panel's button. The replay shows the
 // same run (the car where it was when the completed panel came, every body within 1 cm at the
-// end, the same result), pays nothing into the player's saved game, and ends in the menu. The
-// last run is kept across a restart; a damaged one is named in the log and not offered.
+// end, the same result), pays nothing into the player's saved game, and ends in the menu; back
+// stops a replay. The last run is kept across a restart; a damaged one is named in the log and
+// not offered.
 #include <fstream>
 #include <optional>
 
 #include "engine/app/recording.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/gameplay/last_run.h"
 #include "game/gameplay/level_manager.h"
@@ -93,6 +95,18 @@ TEST_F(ReplayLastRun, AWonRunReplaysToTheSameEndOnACopyOfTheSaveAndPaysNothing) 
   EXPECT_EQ(play->label("TopBar/Money"), lw::formatNumber(moneyAfterRun, "#,##0") + " $");
   play->seconds(1);
   EXPECT_EQ(PlayerPrefsManager::money(), moneyAfterRun);
+
+  // Watched again and stopped with back: the menu, nothing paid, the player's store in use.
+  ASSERT_TRUE(play->press("MainMenu/Play"));
+  ASSERT_TRUE(play->press("LevelPanel/Replay"));
+  ASSERT_TRUE(inRun());
+  play->seconds(2);
+  play->tapKey(lw::Key::Escape);
+  ASSERT_TRUE(reach(kMenuScene, 15)) << "back stops a replay";
+  EXPECT_TRUE(LastRun::instance->replayStopped());
+  EXPECT_EQ(LastRun::instance->replaysCompared(), 1);
+  EXPECT_EQ(PlayerPrefsManager::money(), moneyAfterRun);
+  EXPECT_EQ(&lw::Prefs::current(), &play->store());
 
   // Kept across a restart, with the player's money as it was; a damaged one is not offered.
   start();
