@@ -77,7 +77,9 @@ bool giveStartMoney(lw::Prefs& store) {
 
 bool integrityOk(const std::string& path, std::string& said) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  // Opened as the game opens it: a read-only connection cannot recover the write-ahead log a
+  // kill left behind, and would report that as a write to a read-only database.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     said = sqlite3_errmsg(db);
     sqlite3_close(db);
     return false;
