@@ -67,6 +67,19 @@ Collider* PhysicsBody::colliderAt(int childIndex) const {
   return nullptr;
 }
 
+btDefaultCollisionConstructionInfo BulletScene::poolSizes() {
+  // Bullet reserves room for 4,096 contact manifolds (about 850 bytes each) and 4,096 pair
+  // algorithms up front: 4.4 MB. The shipped city with 40 traffic cars uses at most 3
+  // manifolds and 60 algorithms at once (wheels are rays; only bumps make contacts), so
+  // these pools keep wide room for a pile-up; beyond them Bullet takes from the heap.
+  constexpr int kManifolds = 256;
+  constexpr int kPairAlgorithms = 512;
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithms;
+  return info;
+}
+
 BulletScene::BulletScene(const PhysicsSettings& settings) : settings_(settings) {
   world_.setGravity(toBt(settings.gravity));
   // Bullet would recompute every static collider's bounds each step; statics that move are

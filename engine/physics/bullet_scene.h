@@ -101,12 +101,14 @@ class BulletScene {
   void markDirty() { anyDirty_ = true; }
 
  private:
+  /// Bullet's contact and pair pools, sized for this game (see bullet_scene.cpp).
+  static btDefaultCollisionConstructionInfo poolSizes();
   void rebuild(PhysicsBody& body);
   void insert(PhysicsBody& body);
   void follow(PhysicsBody& body);
 
   PhysicsSettings settings_;
-  btDefaultCollisionConfiguration config_;
+  btDefaultCollisionConfiguration config_{poolSizes()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
