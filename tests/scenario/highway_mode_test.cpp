@@ -12,6 +12,7 @@ namespace laneway {
 namespace {
 
 constexpr int kCloseOvertakesNeeded = 2;
+constexpr float kOuterLane = 5.25f;  // m right of the road's middle, where the run starts and its finish stands
 
 void shortHighway(Level& l) {
   l.highway.traffic = 0;  // a clear road to the finish
@@ -28,9 +29,9 @@ int shownMetres(const std::string& label) {
 
 struct HighwayMode : RunPlay {
   int moneyAtStart = 0;
-  /// Starts the timed run with `overtakes` close overtakes made, drives to the finish and
-  /// answers whether the run ended there.
-  bool driveToTheFinish(int overtakes) {
+  /// Starts the timed run with `overtakes` close overtakes made, drives past the finish in the
+  /// lane `across` m right of it and answers whether the run ended there.
+  bool driveToTheFinish(int overtakes, float across = 0) {
     startRun(LevelType::Highway, shortHighway);
     moneyAtStart = PlayerPrefsManager::money();
     GameManager& gm = *GameManager::instance;
@@ -39,7 +40,7 @@ struct HighwayMode : RunPlay {
     int lastShown = -1;
     const double until = lw::Time::unscaledTime() + 30;
     while (!gm.runOver() && lw::Time::unscaledTime() < until) {
-      steerToward(gm.finishPoint->transform().position());
+      steerToward(gm.finishPoint->transform().position() + lw::vec3(across, 0, 0));
       const int shown = shownMetres(play.label("DistanceCounter/Value"));
       EXPECT_NEAR(shown, gm.highwayMap.Distance(), 1.f);
       EXPECT_GE(shown, lastShown) << "the counter only counts up on the way";
@@ -72,8 +73,10 @@ TEST_F(HighwayMode, TheTimedRunShowsItsCountersClockAndFinishOnTheSectionAhead) 
   EXPECT_NEAR(gm.highwayMap.Distance(), 0, 0.1f);
 }
 
-TEST_F(HighwayMode, TheFinishWithExactlyTheCloseOvertakesNeededCompletesAndPaysOnce) {
-  ASSERT_TRUE(driveToTheFinish(kCloseOvertakesNeeded));
+// The finish is a line across the road: the outer lane passes it too far aside to touch the
+// marker, and it counts all the same.
+TEST_F(HighwayMode, TheFinishWithExactlyTheCloseOvertakesNeededCompletesInAnyLaneAndPaysOnce) {
+  ASSERT_TRUE(driveToTheFinish(kCloseOvertakesNeeded, kOuterLane));
   EXPECT_EQ(GameManager::instance->outcome(), GameManager::RunOutcome::Completed);
   const Highway& course = level().highway;
   ASSERT_TRUE(play.runUntil([&] { return play.active("CompletedPanel"); }, 2));

@@ -63,6 +63,15 @@ void placeHighwayFinish(GameManager& gm, const Highway& course) {
   finishPoint->setActive(true);
 }
 
+/// Whether the player car has reached the finish's line across the road: a car in any lane
+/// passes the marker, which stands where the run started across the road (the centre line of
+/// a two-way road), and a car a lane or two aside never comes within a marker's reach of it.
+bool crossedFinishLine(const lw::Ref<lw::SceneObject>& finishPoint, const lw::SceneObject* section) {
+  if (!finishPoint || !finishPoint->activeInHierarchy() || !section || !CarMovement::playerCar) return false;
+  const lw::vec3 along = section->transform().forward();
+  return glm::dot(CarMovement::playerCar->transform().position() - finishPoint->transform().position(), along) >= 0;
+}
+
 /// The player car's close-overtake rays count into the manager's map while it lives.
 void countCloseOvertakes(GameManager& gm) {
   CarMovement* car = CarMovement::playerCar.get();
@@ -105,7 +114,7 @@ lw::Sequence GameManager::HighwayMode() {
   DistanceCounter distance;
   for (;;) {
     highwayMap.Update();
-    if (timed && reached(finishPoint)) {
+    if (timed && crossedFinishLine(finishPoint, highwayMap.partGroup())) {
       stopTimeCounter();
       if (highwayMap.CloseOvertakes() < course.closeTransition)
         failRun(localised(kOvertakeFailedKey), localised(kHighwayKey), ico);
