@@ -149,7 +149,7 @@ RunResult Runs::playPark(autopilot::Autopilot& driver, int levelIndex, double ma
 RunResult Runs::playHighway(autopilot::Autopilot& driver, bool twoWay, double maxSeconds) {
   RunResult r;
   const std::vector<float> lanes = twoWay ? std::vector<float>{1.75f, 5.25f} : std::vector<float>{-5.25f, -1.75f, 1.75f, 5.25f};
-  driver.highway(lanes, [&] { return runEnded(); }, maxSeconds);
+  driver.highway(lanes, [&] { return runEnded(); }, maxSeconds, LevelManager::instance->activeLevel->highway.closeTransition);
   noteEnd(r, driver);
   return r;
 }

@@ -97,11 +97,16 @@ void Hands::steerWithKeys(float wanted) {
   const WheelSteering* wheel = WheelSteering::instance.get();
   const float now = wheel ? wheel->getValue() : 0.f;
   const float keyStep = DrivingInput::instance ? frameSeconds() / DrivingInput::instance->settings.keyFullLockSeconds : 0.04f;
+  // A correction smaller than half a tap is still made, on average: the shortfall of the
+  // wheel against the wanted angle adds up frame by frame until a tap is worth it (the wheel
+  // centring itself in between).
+  steerDebt_ = std::clamp(steerDebt_ + wanted - now, -keyStep, keyStep);
   bool left = false, right = false;
-  if (wanted - now > keyStep * 0.5f)
+  if (wanted - now > keyStep * 0.5f || (wanted > now && steerDebt_ > keyStep * 0.5f))
     right = true;
-  else if (now - wanted > keyStep * 0.5f)
+  else if (now - wanted > keyStep * 0.5f || (wanted < now && steerDebt_ < -keyStep * 0.5f))
     left = true;
+  if (left || right) steerDebt_ = 0;
   if (left != leftKey_ || right != rightKey_) {
     play_.input([left, right] {
       if (left) lw::Input::keyDown(lw::Key::A); else lw::Input::keyUp(lw::Key::A);

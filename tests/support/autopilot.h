@@ -44,6 +44,7 @@ class Hands {
   lw::Play& play_;
   Controls last_;
   bool leftKey_ = false, rightKey_ = false;
+  float steerDebt_ = 0;  // share of full lock by frames the wheel has been short of the wanted angle
 };
 
 /// A point of a planned way, with the speed allowed there.
@@ -83,7 +84,7 @@ struct DriverSettings {
   float driftPull = 0.15f;        // s the handbrake is held: the tail swings out and slides on
   float highwaySpeed = 250;       // km/h asked for on the highway (the car's top speed caps it)
   float passGap = 2.2f;           // m centre to centre beside a car it passes
-  float passAhead = 70;           // m ahead it starts to line up beside a car
+  float passAhead = 110;          // m ahead it starts to line up beside a car
 };
 
 /// The city's lanes as a graph: ways from a pose to a place along the chains traffic drives.
@@ -128,9 +129,12 @@ class Autopilot {
   /// Slides in handbrake circles round `centre` (an open pad) until `done` holds: full lock,
   /// a short yank of the handbrake each time the circle is back up to speed.
   bool driftCircles(lw::vec3 centre, const std::function<bool()>& done, double maxSeconds);
-  /// Drives up the highway (+z) flat out in the lanes at `laneCentres` (x), moving beside the
-  /// traffic it catches up so that it passes them closely, until `done` holds.
-  bool highway(const std::vector<float>& laneCentres, const std::function<bool()>& done, double maxSeconds);
+  /// Drives up the highway (+z) in the lanes at `laneCentres` (x), passing the slower traffic
+  /// closely without touching it, until `done` holds. With `closePassesWanted` it hangs back
+  /// before the run's finish marker while the close-overtake counter shows fewer, letting
+  /// traffic come by to be passed.
+  bool highway(const std::vector<float>& laneCentres, const std::function<bool()>& done, double maxSeconds,
+               int closePassesWanted = 0);
   /// Stands on the brake until the car is still (and a little longer).
   void stop(double maxSeconds = 6);
 
