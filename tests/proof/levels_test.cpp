@@ -104,9 +104,9 @@ TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {
 
 TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
   startGame();
-  // The city's and the two-way highway's free rides still meet traffic the driver does not
-  // get round (see the sweep above): they run with LANEWAY_PROOF_ALL.
-  std::vector<LevelType> rides{LevelType::FreeOneWay};
+  // The city's free ride still meets traffic the driver does not get round (see the sweep
+  // above): it runs with LANEWAY_PROOF_ALL.
+  std::vector<LevelType> rides{LevelType::FreeOneWay, LevelType::FreeTwoWay};
   if (std::getenv("LANEWAY_PROOF_ALL")) rides = {LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
   for (LevelType mode : rides) {
     ASSERT_TRUE(startMode(0, mode)) << int(mode);
