@@ -90,6 +90,20 @@ TEST_F(Runs, EveryLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
   }
 }
 
+TEST_F(Runs, EveryLevelsHighwayRunIsWonWithItsCloseOvertakesWithoutTouchingTraffic) {
+  startGame();
+  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+  ASSERT_GE(count, 1);
+  for (int i = 0; i < count; ++i) {
+    const std::string what = "level " + std::to_string(i + 1) + " highway";
+    const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), LevelType::Highway);
+    const RunResult r = playMode(i, LevelType::Highway, time + 5);
+    // Won at the finish only with the level's close overtakes made; every touch is a bump.
+    expectWon(r, what, time);
+    EXPECT_EQ(r.how, "") << what;
+  }
+}
+
 TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {
   if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the full sweep does not pass yet; LANEWAY_PROOF_ALL=1 plays it";
   startGame();
