@@ -33,6 +33,7 @@
 #include "engine/app/desktop_platform.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widgets.h"
 #include "game/hud/minimap.h"
 #include "game/scenes/city_scene.h"
@@ -284,6 +285,46 @@ void BM_GameCity(benchmark::State& state) {
     renderer.writePng(std::string(dir) + "/game_city_q" + std::to_string(state.range(0)) + ".png");
 }
 BENCHMARK(BM_GameCity)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What each part of the Medium frame costs, by leaving it out: 0 nothing, 1 the shadow map,
+// 2 the minimap's view, 3 the fog, 4 half the pixels (the 3D at 0.7 of the size a side), 5 the shadow map's
+// lookups (the map is still drawn), 6 three quarters of the shadow map's texels,
+// 7 the HUD.
+void BM_GameCityWithout(benchmark::State& state) {
+  if (!benchWindow().ok()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ShippedCity& city = shippedCity();
+  Renderer& renderer = *city.renderer;
+  renderer.setQualityLevel(QualityLevel::kMedium);
+  QualitySettings q = renderer.quality();
+  const int part = int(state.range(0));
+  if (part == 1) q.shadowMap = false;
+  if (part == 4) q.resolutionScale = 0.7071f;
+  if (part == 6) q.shadowMapSize /= 2;
+  renderer.setQualitySettings(q);
+  Light* light = World::current().findComponent<Light>();
+  if (part == 2 && city.map) city.map->camera->setEnabled(false);
+  if (part == 3 && light) light->settings.fog = false;
+  Camera* screen = Camera::main();
+  if (part == 5 && screen) screen->drawShadows = false;
+  std::vector<Canvas*> hud;
+  if (part == 7)
+    for (Canvas* c : World::current().findComponents<Canvas>())
+      if (c->enabled()) hud.push_back(c);
+  for (Canvas* c : hud) c->setEnabled(false);
+  std::vector<double> ms, cpu;
+  timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
+  report(state, ms, cpu, renderer.stats());
+  if (city.map) city.map->camera->setEnabled(true);
+  if (light) light->settings.fog = true;
+  if (screen) screen->drawShadows = true;
+  for (Canvas* c : hud) c->setEnabled(true);
+  const char* names[] = {"Medium", "no shadow map", "no minimap", "no fog", "half the pixels", "shadow map drawn, not sampled", "half the shadow map's side", "no HUD"};
+  state.SetLabel(names[part]);
+}
+BENCHMARK(BM_GameCityWithout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Edge smoothing at Medium: Medium's settings with 2 or 4 samples a pixel (High has 4), to
 // weigh against Medium's own frame in the same run.

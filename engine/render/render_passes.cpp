@@ -14,6 +14,14 @@ constexpr GLfloat kDecalOffsetUnits = -4.f;
 
 bool isScreen(const CameraView& c) { return !c.target; }
 
+// The sky is drawn behind everything this camera draws, so it leaves no pixel of its viewport
+// unwritten: the camera's background colour is never seen.
+bool skyFills(const RenderFrame& rf, const CameraView& c) {
+  return rf.settings.sky.enabled && c.clearColour && !c.orthographic && isScreen(c);
+}
+
+bool coversPicture(const CameraView& c) { return c.viewport == vec4(0, 0, 1, 1); }
+
 // The mesh to draw for an item seen at `pixelsPerMetre`: its coarse stand-in while the item's
 // drawn width (the middle side of its bounds) covers too few pixels for the finer facets to show.
 const Mesh* meshAtScale(const DrawItem& it, float pixelsPerMetre) {
@@ -76,14 +84,6 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   ++frame;
   stats = {};
   ensureTargets();
-  glBindFramebuffer(GL_FRAMEBUFFER, final.fbo());
-  glViewport(0, 0, final.width(), final.height());
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (scene.fbo()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -105,20 +105,36 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
       if (quality.shadowMap) measured("shadow", [&] { shadowPass(rf, *c); });
       break;
     }
+  bool screenCleared = false;
   for (const CameraView* c : order) {
     if (c->target) {
       gl::Target* t = gpuTexture(*c->target);
       if (t) measured("texture camera", [&] { cameraPass(rf, *c, t->fbo(), t->width(), t->height()); });
-    } else {
-      const gl::Target& t = scene.fbo() ? scene : final;
-      measured("screen camera", [&] { cameraPass(rf, *c, t.fbo(), t.width(), t.height()); });
+      continue;
     }
+    // Cleared only once the textures are drawn: a software rasteriser carries out a clear
+    // when it leaves a target, so a clear made earlier would be done and then redone by the
+    // camera's own.
+    // Nor is the colour cleared where the sky will cover every pixel.
+    if (!screenCleared) clearScreen(!(skyFills(rf, *c) && coversPicture(*c)));
+    screenCleared = true;
+    const gl::Target& t = scene.fbo() ? scene : final;
+    measured("screen camera", [&] { cameraPass(rf, *c, t.fbo(), t.width(), t.height()); });
   }
+  if (!screenCleared) clearScreen(true);
   resolveToFinal();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
   dropUnused();
+}
+
+void Renderer::Impl::clearScreen(bool colour) {
+  // A picture drawn at another size or with several samples covers the whole of the final
+  // one when it is copied over: only the picture drawn into needs the clear.
+  glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo() ? scene.fbo() : final.fbo());
+  glClearColor(0, 0, 0, 1);
+  glClear(colour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::Impl::resolveToFinal() {
@@ -343,7 +359,8 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   glScissor(vx, vy, vw, vh);
   glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
   glDepthMask(GL_TRUE);
-  glClear(cam.clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+  const bool sky = skyFills(rf, cam);
+  glClear(cam.clearColour && !sky ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
   mat4 vp = cam.projectionMatrix(float(vw) / float(vh)) * cam.viewMatrix();
@@ -360,7 +377,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   const LitProgram& lit = useLit(rf, cam, vp);
   glDisable(GL_BLEND);
   drawBatches(opaque, 0);
-  if (rf.settings.sky.enabled && cam.clearColour && !cam.orthographic && isScreen(cam)) {
+  if (sky) {
     drawSky(rf, cam, float(vw) / float(vh));
     glUseProgram(lit.program.id());
   }

@@ -114,6 +114,8 @@ struct Renderer::Impl {
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
   /// The lit program for this frame's shadows, made current with the camera's uniforms.
   const LitProgram& useLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
+  /// The picture the screen cameras draw into at the far depth, and black with `colour`.
+  void clearScreen(bool colour);
   void resolveToFinal();
   void dropUnused();
 };

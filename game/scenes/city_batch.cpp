@@ -53,6 +53,25 @@ std::vector<vec3> transformed(const std::vector<vec3>& tris, const lw::mat4& m) 
 
 }  // namespace shapes
 
+namespace {
+// A flat surface lying this low (m) shadows only the ground under itself: the light's slant
+// moves its shadow past its edge by less than a shadow-map texel, and the kerb sides below a
+// raised one cast that edge. It is left out of the shadow map, which it would fill.
+constexpr float kFlatCasterHeight = 0.5f;
+constexpr float kFacingUp = 0.999f;  // cosine: a face this close to straight up counts as flat
+
+bool flatOnTheGround(const std::vector<lw::vec3>& tris) {
+  for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const lw::vec3 n = glm::cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i]);
+    const float length = glm::length(n);
+    if (length > 0 && std::abs(n.y) < kFacingUp * length) return false;
+    for (int k = 0; k < 3; ++k)
+      if (tris[i + std::size_t(k)].y > kFlatCasterHeight) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::vector<lw::vec3>& StaticBatch::at(const std::shared_ptr<lw::Material>& surface, lw::vec2 where) {
   auto found = std::find(surfaces_.begin(), surfaces_.end(), surface);
   const int index = int(found - surfaces_.begin());
@@ -73,8 +92,9 @@ int StaticBatch::emit(lw::SceneObject& parent, const std::string& name, bool cas
     }
     const std::shared_ptr<lw::Material>& surface = surfaces_[key.second];
     lw::SceneObject& part = cellObject->createChild(surface->name);
+    const bool casts = castShadows && !flatOnTheGround(tris);
     auto& renderer = part.addComponent<lw::MeshRenderer>(std::make_shared<lw::Mesh>(std::move(tris)), surface);
-    renderer.castShadows = castShadows;
+    renderer.castShadows = casts;
     ++meshes;
   }
   triangles_.clear();

@@ -39,6 +39,7 @@ class StaticBatch {
   /// The triangle list of a surface in the cell that holds `where` (x, z).
   std::vector<lw::vec3>& at(const std::shared_ptr<lw::Material>& surface, lw::vec2 where);
   /// One child of `parent` per cell, with one renderer per surface; returns the meshes made.
+  /// Flat surfaces on the ground cast no shadow whatever `castShadows` says.
   int emit(lw::SceneObject& parent, const std::string& name, bool castShadows = true);
   /// Every surface's triangles of every cell as one mesh each, for copies that share them.
   std::vector<std::pair<std::shared_ptr<lw::Material>, std::shared_ptr<lw::Mesh>>> takeMeshes();

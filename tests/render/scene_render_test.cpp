@@ -277,6 +277,25 @@ TEST(SceneRender, GroundBeyondTheShadowMapIsLitUnderACasterCoveringIt) {
   EXPECT_LT(inside, beyond - 30) << "inside " << inside << " beyond " << beyond;
 }
 
+TEST(SceneRender, WhatNoCameraDrawsIsBlackEvenWhereTheLastFrameHadSky) {
+  // The colour clear is left out where the sky covers the screen: a later frame whose camera
+  // covers only half must not show the earlier frame's sky in the other half.
+  for (int quality : {1, 2, 3}) {
+    auto r = test::makeRenderer(W, H, quality);
+    LW_NEED_GL(r);
+    TestScene s;
+    s.frame.settings.sky.enabled = true;
+    s.frame.settings.fogColour = vec3(1, 0, 0);
+    s.frame.settings.sky.zenith = vec3(1, 0, 0);
+    s.camera(vec3(0), vec3(0, 0, 1));
+    s.draw(*r);
+    s.frame.cameras.front().viewport = {0, 0, 0.5f, 1};  // the left half only
+    RgbImage img = s.draw(*r);
+    EXPECT_GT(img.at(W / 4, H / 2).r, 200) << "the sky in the camera's half, quality " << quality;
+    EXPECT_EQ(img.at(3 * W / 4, H / 2), glm::u8vec3(0)) << "black beyond it, quality " << quality;
+  }
+}
+
 TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
