@@ -1,6 +1,7 @@
 #pragma once
 // Screen capture: a 24-bit RGB picture, top row first, and its PNG file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct RgbImage {
 
 /// Writes the image as PNG; false (with the reason in `error`) when it cannot.
 bool writePng(const RgbImage& image, const std::string& path, std::string* error = nullptr);
+/// Writes a width x height PNG row by row, top row first: `fillRow(y, rgb)` puts row y's
+/// width * 3 bytes in `rgb`. Only a row and the compressor's window are held at once, so a
+/// screen capture never sits whole in memory.
+bool writePngRows(const std::string& path, int width, int height,
+                  const std::function<void(int y, uint8_t* rgb)>& fillRow, std::string* error = nullptr);
 /// PNG bytes in memory (for the share sheet and tests).
 std::vector<uint8_t> encodePng(const RgbImage& image);
 

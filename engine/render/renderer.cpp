@@ -271,8 +271,27 @@ RgbImage Renderer::capture(const RenderTexture& texture) const {
 }
 
 bool Renderer::writePng(const std::string& path, std::string* error) const {
-  RgbImage img = capture();
-  return lw::writePng(img, path, error);
+  // Read back a band of rows at a time and write each row as it comes: the whole picture in
+  // memory (read back, turned to RGB, then encoded) was 10 MB on top of the game at 1280x720.
+  constexpr int kBandRows = 32;
+  const gl::Target& f = impl_->final;
+  if (!impl_->ready || !f.fbo()) return lw::writePng(RgbImage{}, path, error);  // says it is empty
+  const int w = f.width(), h = f.height();
+  std::vector<uint8_t> band(std::size_t(w) * 4 * kBandRows);
+  int bandTop = 0, bandRows = 0;  // picture rows [bandTop, bandTop + bandRows) are in `band`
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.fbo());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  const bool written = writePngRows(path, w, h, [&](int y, uint8_t* rgb) {
+    if (y >= bandTop + bandRows) {  // GL rows run bottom to top: the band ends at row h - y
+      bandTop = y;
+      bandRows = std::min(kBandRows, h - y);
+      glReadPixels(0, h - y - bandRows, w, bandRows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
+    const uint8_t* src = &band[std::size_t(bandRows - 1 - (y - bandTop)) * w * 4];
+    for (int x = 0; x < w; ++x) std::copy_n(src + x * 4, 3, rgb + x * 3);
+  }, error);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return written;
 }
 
 }  // namespace lw

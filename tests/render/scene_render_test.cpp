@@ -373,6 +373,27 @@ TEST(SceneRender, PicturesAreIdenticalRunToRunAndRoundTripThroughPng) {
   std::remove(path.c_str());
 }
 
+TEST(SceneRender, APictureWrittenRowByRowReadsBackTheSame) {
+  // Noise does not compress, so the rows span several data chunks; the odd size and the
+  // row-to-row filter meet at every edge.
+  RgbImage img{211, 157, {}};
+  img.rgb.resize(std::size_t(img.width) * img.height * 3);
+  uint32_t seed = 12345;
+  for (uint8_t& b : img.rgb) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  const std::string path = (std::filesystem::temp_directory_path() / "laneway_rows_test.png").string();
+  ASSERT_TRUE(writePng(img, path));
+  auto bytes = Resources::readFile(path);
+  ASSERT_TRUE(bytes);
+  ResourceError error;
+  auto back = Resources::decodeImage(*bytes, path, &error);
+  ASSERT_TRUE(back) << error.message;
+  ASSERT_EQ(back->width, img.width);
+  ASSERT_EQ(back->height, img.height);
+  for (std::size_t p = 0; p < std::size_t(img.width) * img.height; ++p)
+    ASSERT_TRUE(std::equal(&img.rgb[p * 3], &img.rgb[p * 3] + 3, &back->rgba[p * 4])) << "pixel " << p;
+  std::remove(path.c_str());
+}
+
 TEST(SceneRender, PngWriteToAMissingFolderFailsWithTheReason) {
   RgbImage img{2, 2, std::vector<uint8_t>(12, 200)};
   std::string error;
