@@ -132,7 +132,9 @@ bool LastRun::replay() {
     fs::remove_all(s.throwAwayDir, ec);
     return false;
   }
-  levels->activeLevel = levels->getLevel(*level - 1);
+  const std::shared_ptr<Level> replayed = levels->getLevel(*level - 1);
+  s.before = State::LevelChoice{levels->activeLevel, replayed, replayed->freeRideTrafficDensity, replayed->freeRideEarningMoney};
+  levels->activeLevel = replayed;
   levels->activeLevel->freeRideTrafficDensity = wholeNumber(s.kept->start, kDensityKey).value_or(levels->activeLevel->freeRideTrafficDensity);
   levels->activeLevel->freeRideEarningMoney = wholeNumber(s.kept->start, kEarningKey).value_or(0) != 0;
   s.mode = Mode::ReplayAsked;
@@ -280,6 +282,16 @@ void LastRun::restoreStore() {
   fs::remove_all(s.throwAwayDir, ec);
   s.throwAwayDir.clear();
   PlayerPrefsManager::tellMoneyChanged();  // the menu shows the player's own money again
+  restoreLevelChoice();
+}
+
+void LastRun::restoreLevelChoice() {
+  State& s = *state_;
+  if (!s.before) return;
+  s.before->replayed->freeRideTrafficDensity = s.before->trafficDensity;
+  s.before->replayed->freeRideEarningMoney = s.before->earningMoney;
+  if (LevelManager::instance) LevelManager::instance->activeLevel = s.before->active;
+  s.before.reset();
 }
 
 }  // namespace laneway

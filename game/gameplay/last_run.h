@@ -21,6 +21,8 @@ class Prefs;
 
 namespace laneway {
 
+struct Level;
+
 /// What a run's end is compared by: every body's position and the money.
 std::map<std::string, std::string> endState(lw::Engine& engine);
 
@@ -78,6 +80,12 @@ class LastRun : public lw::Behaviour<LastRun> {
     std::vector<std::string> differences;
     int compared = 0;
     bool stopped = false;
+    struct LevelChoice {  // the player's level and the replayed one's free-ride settings, put back after
+      std::shared_ptr<Level> active, replayed;
+      int trafficDensity = 0;
+      bool earningMoney = false;
+    };
+    std::optional<LevelChoice> before;
   };
   std::string recordingPath() const;
   std::string storeCopyPath() const;
@@ -87,6 +95,7 @@ class LastRun : public lw::Behaviour<LastRun> {
   void finishReplay(const std::map<std::string, std::string>& result);
   void stopReplayer();
   void restoreStore();
+  void restoreLevelChoice();
   void readKept();
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -96,7 +96,11 @@ TEST_F(ReplayLastRun, AWonRunReplaysToTheSameEndOnACopyOfTheSaveAndPaysNothing) 
   play->seconds(1);
   EXPECT_EQ(PlayerPrefsManager::money(), moneyAfterRun);
 
-  // Watched again and stopped with back: the menu, nothing paid, the player's store in use.
+  // Watched again and stopped with back: the menu, nothing paid, the player's store in use,
+  // and the free-ride density the player set since the run is still theirs.
+  Level& current = *LevelManager::instance->activeLevel;
+  current.freeRideTrafficDensity += 5;
+  const int density = current.freeRideTrafficDensity;
   ASSERT_TRUE(play->press("MainMenu/Play"));
   ASSERT_TRUE(play->press("LevelPanel/Replay"));
   ASSERT_TRUE(inRun());
@@ -107,6 +111,8 @@ TEST_F(ReplayLastRun, AWonRunReplaysToTheSameEndOnACopyOfTheSaveAndPaysNothing) 
   EXPECT_EQ(LastRun::instance->replaysCompared(), 1);
   EXPECT_EQ(PlayerPrefsManager::money(), moneyAfterRun);
   EXPECT_EQ(&lw::Prefs::current(), &play->store());
+  EXPECT_EQ(LevelManager::instance->activeLevel.get(), &current);
+  EXPECT_EQ(current.freeRideTrafficDensity, density);
 
   // Kept across a restart, with the player's money as it was; a damaged one is not offered.
   start();
