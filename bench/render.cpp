@@ -18,6 +18,7 @@
 #include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,9 @@ double peakMemoryMb() {
 void report(benchmark::State& state, const std::vector<double>& ms, const std::vector<double>& cpu,
             const FrameStats& stats) {
   state.counters["median_ms"] = median(ms);
+  // The mean as well: a view drawn every other frame (the minimap) makes two kinds of frame.
+  state.counters["mean_ms"] = ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
+  state.counters["cpu_mean_ms"] = cpu.empty() ? 0 : std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
   // All threads' CPU time: the work a frame costs, which the load of other programs on the
   // machine disturbs much less than the wall time does.
   state.counters["cpu_ms"] = median(cpu);

@@ -113,6 +113,7 @@ CameraView Camera::view() const {
   v.cullingMask = cullingMask;
   v.depth = depth;
   v.target = targetTexture;
+  v.drawEveryFrames = drawEveryFrames;
   v.viewport = rect;
   return v;
 }

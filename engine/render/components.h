@@ -85,6 +85,9 @@ class Camera : public Behaviour<Camera> {
   int depth = 0;
   vec4 rect{0, 0, 1, 1};  // normalised viewport on its target
   std::shared_ptr<RenderTexture> targetTexture;
+  /// A camera with a target texture redraws it on every this many frames; the texture keeps
+  /// its last picture in between (a view that changes little, such as a map).
+  int drawEveryFrames = 1;
 
   /// The enabled camera tagged "MainCamera", else the first enabled screen camera.
   static Camera* main();

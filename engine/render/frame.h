@@ -96,6 +96,7 @@ struct CameraView {
   uint32_t cullingMask = 0xffffffffu;
   int depth = 0;                  // lower draws first
   std::shared_ptr<RenderTexture> target;  // null: the screen
+  int drawEveryFrames = 1;        // with a target: redrawn on every this many frames, kept between
   vec4 viewport{0, 0, 1, 1};      // normalised x, y, width, height of the target
 
   mat4 viewMatrix() const;

@@ -108,7 +108,7 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   bool screenCleared = false;
   for (const CameraView* c : order) {
     if (c->target) {
-      gl::Target* t = gpuTexture(*c->target);
+      gl::Target* t = textureToDraw(*c);
       if (t) measured("texture camera", [&] { cameraPass(rf, *c, t->fbo(), t->width(), t->height()); });
       continue;
     }

@@ -188,10 +188,21 @@ GpuMesh& Renderer::Impl::gpuMesh(const Mesh& mesh) {
 gl::Target* Renderer::Impl::gpuTexture(const RenderTexture& texture) {
   GpuTexture& t = textures[texture.id()];
   t.lastFrame = frame;
-  if (!t.target.matches(texture.width(), texture.height(), 0) &&
-      !t.target.create(std::max(1, texture.width()), std::max(1, texture.height()), 0))
-    return nullptr;
+  if (t.target.matches(texture.width(), texture.height(), 0)) return &t.target;
+  t.drawnFrame = -1;
+  if (!t.target.create(std::max(1, texture.width()), std::max(1, texture.height()), 0)) return nullptr;
   return &t.target;
+}
+
+gl::Target* Renderer::Impl::textureToDraw(const CameraView& camera) {
+  gl::Target* t = gpuTexture(*camera.target);
+  if (!t) return nullptr;
+  GpuTexture& g = textures[camera.target->id()];
+  // A texture made anew (first use, or resized) has no picture to keep yet.
+  const bool due = g.drawnFrame < 0 || frame - g.drawnFrame >= std::max(1, camera.drawEveryFrames);
+  if (!due) return nullptr;
+  g.drawnFrame = frame;
+  return t;
 }
 
 unsigned Renderer::textureOf(const RenderTexture& texture) {

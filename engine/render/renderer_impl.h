@@ -24,6 +24,7 @@ struct GpuMesh {
 struct GpuTexture {
   gl::Target target;
   long long lastFrame = 0;
+  long long drawnFrame = -1;  // when a camera last drew into it; -1: never
 };
 
 /// One instance as the vertex shader reads it: model matrix columns, colour, params.
@@ -98,6 +99,8 @@ struct Renderer::Impl {
   void ensureTargets();
   GpuMesh& gpuMesh(const Mesh& mesh);
   gl::Target* gpuTexture(const RenderTexture& texture);
+  /// The texture a camera draws into this frame, or null when it keeps its last picture.
+  gl::Target* textureToDraw(const CameraView& camera);
   void bindInstances(GLuint vao, int first);
   void uploadInstances();
   void drawBatches(const std::vector<Batch>& batches, GLint mode);

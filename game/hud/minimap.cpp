@@ -76,6 +76,7 @@ lw::Camera& buildMapCamera(lw::Scene& scene, const MinimapLook& look) {
   camera.backgroundColor = look.ground;
   camera.drawShadows = false;  // the shadow map fits the chase camera's view: on the map it is a stray patch
   camera.depth = -1;
+  camera.drawEveryFrames = look.drawEveryFrames;
   camera.targetTexture = std::make_shared<lw::RenderTexture>(look.texturePixels, look.texturePixels);
   return camera;
 }

@@ -26,6 +26,7 @@ struct MinimapLook {
   float markerWidth = 12;                // m across its barbs
   uint32_t markerLayer = 30;             // drawn by the map's camera alone
   lw::vec4 ground{0.2f, 0.23f, 0.2f, 1}; // linear RGB where the world has nothing
+  int drawEveryFrames = 2;               // the map moves little in a frame: every other one keeps the last picture
   lw::vec4 markerColour{1.0f, 0.55f, 0.05f, 1};
   lw::Color frame{0.08f, 0.09f, 0.12f, 0.9f};
 };

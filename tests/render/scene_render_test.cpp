@@ -318,6 +318,35 @@ TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   EXPECT_EQ(map.at(2, 2), glm::u8vec3(0, 0, 255)) << "the minimap's own clear colour";
 }
 
+TEST(SceneRender, ATextureCameraDrawingEveryOtherFrameKeepsItsPictureBetween) {
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
+  s.camera(vec3(0, 0, -10), vec3(0));
+  CameraView map;
+  map.position = vec3(0, 50, 0);
+  map.rotation = lookRotation(vec3(0, -1, 0), kForward);
+  map.orthographic = true;
+  map.target = std::make_shared<RenderTexture>(32, 32);
+  map.drawEveryFrames = 2;
+  s.frame.cameras.push_back(map);
+  std::vector<glm::u8vec3> seen;
+  for (vec4 colour : {vec4(0, 1, 0, 1), vec4(1, 0, 0, 1), vec4(0, 0, 1, 1)}) {
+    s.frame.items.front().colour = colour;
+    s.draw(*r);
+    seen.push_back(r->capture(*map.target).at(16, 16));
+  }
+  EXPECT_EQ(seen[0], glm::u8vec3(0, 255, 0)) << "the first frame draws";
+  EXPECT_EQ(seen[1], glm::u8vec3(0, 255, 0)) << "the second keeps the first's picture";
+  EXPECT_EQ(seen[2], glm::u8vec3(0, 0, 255)) << "the third draws again";
+  // A new size is a new texture: drawn at once.
+  s.frame.cameras.back().target = std::make_shared<RenderTexture>(16, 16);
+  s.frame.items.front().colour = vec4(1, 0, 0, 1);
+  s.draw(*r);
+  EXPECT_EQ(r->capture(*s.frame.cameras.back().target).at(8, 8), glm::u8vec3(255, 0, 0));
+}
+
 TEST(SceneRender, AMapCameraCanLeaveTheChaseCamerasShadowMapOut) {
   // The shadow map is fitted to the screen camera; a map drawn from above may leave it out.
   auto mapShadeAt = [](bool shadows, vec3 point) {
