@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "game/gameplay/last_run.h"
 #include "game/gameplay/level_manager.h"
+#include "game/screens/menu_ui.h"
 #include "game/screens/screen_kit.h"
 
 namespace laneway {
@@ -45,6 +46,7 @@ void LevelPanel::onEnable() { refresh(); }
 void LevelPanel::refresh() {
   if (!LevelManager::instance) return;
   LevelManager::instance->UpdateActiveLevel();
+  if (MenuUI::instance) MenuUI::instance->UpdateUI();  // the top bar names the level moved on to
   Level* l = level();
   if (!l) return;
   for (auto* image : {&driftCorrect, &parkCorrect, &checkpointCorrect, &highwayCorrect}) showMark(*image, false);

@@ -43,6 +43,11 @@ class NewPlayer : public Runs {
 };
 
 TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKept) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Its four runs of the first level are played under the sanitizers by the level sweep; the
+  // whole way takes minutes there.
+  GTEST_SKIP() << "the normal build plays the new player's way";
+#endif
   // It needs all four modes of the first level won by the test driver in the bought car.
   if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the first level's highway run is not won yet; LANEWAY_PROOF_ALL=1 plays it";
   startGame();
@@ -84,14 +89,24 @@ TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKe
                                     Mode{"Highway", LevelType::Highway, &level.highway}}) {
     ASSERT_NO_FATAL_FAILURE(win(mode, type, *record));
     money += record->reward;
-    EXPECT_EQ(PlayerPrefsManager::money(), money) << mode << " paid its reward once";
+    // After the last one the menu's level-completed panel pays the level at once (below).
+    if (record != &level.highway) {
+      EXPECT_EQ(PlayerPrefsManager::money(), money) << mode << " paid its reward once";
+    }
   }
   ASSERT_TRUE(play().runUntil([&] { return play().active("LevelCompletedPanel/Continue"); }, 5));
   ASSERT_TRUE(play().press("LevelCompletedPanel/Continue"));
   ASSERT_TRUE(play().runUntil([&] { return !play().active("LevelCompletedPanel"); }, 5));
   money += level.reward;
   EXPECT_EQ(PlayerPrefsManager::money(), money);
+  play().seconds(1);
+  EXPECT_EQ(PlayerPrefsManager::money(), money) << "the level pays once";
+  EXPECT_EQ(play().label("TopBar/Money"), moneyLine(money));
+  // The level panel moves on to level 2 when it opens, and the top bar with it.
+  ASSERT_TRUE(play().press("MainMenu/Play"));
+  EXPECT_EQ(play().label("LevelPanel/Title"), "Level 2");
   EXPECT_EQ(play().label("TopBar/Level"), "Level 2");
+  EXPECT_FALSE(play().active("LevelPanel/Checkpoint/Mark/Badge")) << "level 2's modes are still to be won";
 
   // The same saved game, opened again.
   reopen();
