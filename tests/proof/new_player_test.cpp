@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/format.h"
@@ -48,8 +47,6 @@ TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKe
   // whole way takes minutes there.
   GTEST_SKIP() << "the normal build plays the new player's way";
 #endif
-  // It needs all four modes of the first level won by the test driver in the bought car.
-  if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the first level's highway run is not won yet; LANEWAY_PROOF_ALL=1 plays it";
   startGame();
   const Catalogue catalogue = loadCatalogue();
   const CarData& second = catalogue.cars.at(1);
