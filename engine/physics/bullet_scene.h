@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_model.h"
@@ -108,6 +109,9 @@ class BulletScene {
   void follow(PhysicsBody& body);
 
   PhysicsSettings settings_;
+  struct KeptBlocks {
+    KeptBlocks() { useKeptBulletBlocks(); }
+  } keptBlocks_;  // ahead of every Bullet member: their blocks come from it
   btDefaultCollisionConfiguration config_{poolSizes()};
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
