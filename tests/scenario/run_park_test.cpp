@@ -1,6 +1,7 @@
 // The park mode played: the waypoint marker leads on, then the level's bay shows in the lot
 // among parked cars; the car drives into it, stops with all four wheels on the bay, and after
-// a moment there the mode is completed and pays once. Half in the bay does not count.
+// a moment there the mode is completed and pays once. Half in the bay does not count; out of
+// the place's radius the hold time waits and counts on when the car is back.
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/animator.h"
 #include "game/garage/player_prefs_manager.h"
@@ -38,6 +39,7 @@ struct Parking : RunPlay {
     return area ? area->getComponent<lw::Animator>() : nullptr;
   }
   static constexpr float kCarLift = 0.6f;  // m, as the run places a car
+  static constexpr float kLowering = 3;    // m/s a lifted car is let down at
 };
 
 TEST_F(Parking, TheBayShowsAfterTheWaypointAndAllFourWheelsInItForAMomentComplete) {
@@ -82,6 +84,36 @@ TEST_F(Parking, TheBayShowsAfterTheWaypointAndAllFourWheelsInItForAMomentComplet
   ASSERT_TRUE(reach(kMenuScene, 15));
   EXPECT_EQ(PlayerPrefsManager::money(), moneyBefore + park.reward);
   EXPECT_EQ(park.status(), LevelStatus::Completed);
+}
+
+TEST_F(Parking, LeavingTheBaysRadiusPausesTheHoldTimeInsteadOfResettingIt) {
+  start();
+  GameManager& gm = *GameManager::instance;
+  const float hold = gm.settings.parkHoldTime;
+  ASSERT_TRUE(drive(cityRoute(carPosition(), {kWaypoint}), [&] { return play.active("PARK_AREA"); }, 10));
+  // Most of the hold time in the bay...
+  const double before = hold * 0.6;
+  placeCar(0, 0);
+  play.seconds(before);
+  ASSERT_FALSE(gm.runOver());
+  // ...then lifted straight up out of the radius (the wheels stay over the bay, so nothing
+  // but the distance changes) and held there for longer than the rest of the hold time.
+  auto* body = car().getComponent<lw::RigidBody>();
+  body->setKinematic(true);
+  car().transform().setPosition(carPosition() + lw::vec3(0, gm.settings.parkReachDistance + 1, 0));
+  play.seconds(hold * 2);
+  ASSERT_FALSE(gm.runOver()) << "outside the radius nothing is tested";
+  // Lowered back in (a teleport would leave the wheels where they were for a frame): within
+  // the radius, with all four wheels over the bay, the time counts on from where it stood.
+  const lw::vec3 place = play.find("PARK_AREA", false)->transform().position();
+  double back = 0;
+  for (double t = 0; !gm.runOver() && t < 10 && back < hold * 2; t += lw::Time::deltaTime()) {
+    car().transform().setPosition(carPosition() - lw::vec3(0, kLowering * lw::Time::deltaTime(), 0));
+    play.frames(1);
+    if (glm::distance(carPosition(), place) < gm.settings.parkReachDistance) back += lw::Time::deltaTime();
+  }
+  EXPECT_EQ(gm.outcome(), GameManager::RunOutcome::Completed);
+  EXPECT_LT(back, hold - before + 0.1) << "the hold time started again from 0";
 }
 
 }  // namespace
