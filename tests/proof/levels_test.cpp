@@ -1,13 +1,14 @@
-// Every shipped level is winnable: the test driver plays each level's four timed modes in the
+// Every shipped level is winnable: the test driver plays each level's timed modes in the
 // gameplay scene with the player's controls and wins each with at least a fifth of its time
-// left; the free rides run a minute each without a wreck. A level the driver cannot win with
-// that margin is a fault of the level's content (its time, its places, its targets).
+// left, touching no traffic on the way; the free rides run a minute each without a wreck. A
+// level the driver cannot win with that margin is a fault of the level's content (its time,
+// its places, its targets).
 //
-// The full sweep runs in the normal build; under the sanitizers (ten times slower) only the
-// first level is played, which runs every mode's code all the same. It does not pass yet
-// (several city runs end in traffic), so it runs only when LANEWAY_PROOF_ALL is set; CI plays
-// what passes today: the first level's checkpoint and park runs, every level's drift run and
-// the one-way highway's free ride.
+// The sweep plays every level in the normal build; under the sanitizers (ten times slower)
+// only the first level, which runs every mode's code all the same. It plays the modes the
+// driver wins on every level today (kModesThatPass); LANEWAY_PROOF_MODES (letters c d p h)
+// picks others while working on them, LANEWAY_PROOF_LEVEL (1-based) a single level. Every
+// level's drift run and highway run are played on their own below.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,12 +53,15 @@ int timeOf(const Level& l, LevelType mode) {
   }
 }
 
-// All four, or those named in LANEWAY_PROOF_MODES (letters c d p h) while working on one.
+// The modes every level's run is won in by the driver; the others join as their driving does.
+const std::vector<LevelType> kModesThatPass{LevelType::Checkpoint, LevelType::Park};
+
 std::vector<LevelType> modesToRun() {
   const char* only = std::getenv("LANEWAY_PROOF_MODES");
+  if (!only) return kModesThatPass;
   std::vector<LevelType> out;
   for (auto [letter, mode] : {std::pair{'c', LevelType::Checkpoint}, {'d', LevelType::Drift}, {'p', LevelType::Park}, {'h', LevelType::Highway}})
-    if (!only || std::strchr(only, letter)) out.push_back(mode);
+    if (std::strchr(only, letter)) out.push_back(mode);
   return out;
 }
 
@@ -66,14 +70,6 @@ void expectWon(const RunResult& r, const std::string& what, int time) {
               r.timeLeftShare * 100, time, r.seconds);
   EXPECT_TRUE(r.completed) << what << ": " << r.how;
   EXPECT_GE(r.timeLeftShare, kLeastTimeLeft) << what << " was won too close to its time: " << r.seconds << " s of " << time;
-}
-
-TEST_F(Runs, TheFirstLevelsCheckpointAndParkRunsAreWonWithAFifthOfTheirTimeLeft) {
-  startGame();
-  for (LevelType mode : {LevelType::Checkpoint, LevelType::Park}) {
-    const int time = timeOf(*LevelManager::instance->levels.front(), mode);
-    expectWon(playMode(0, mode, time + 5), std::string("level 1 ") + name(mode), time);
-  }
 }
 
 TEST_F(Runs, EveryLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
@@ -104,24 +100,27 @@ TEST_F(Runs, EveryLevelsHighwayRunIsWonWithItsCloseOvertakesWithoutTouchingTraff
   }
 }
 
-TEST_F(Runs, EveryLevelsFourModesAreWonWithAFifthOfTheirTimeLeft) {
-  if (!std::getenv("LANEWAY_PROOF_ALL")) GTEST_SKIP() << "the full sweep does not pass yet; LANEWAY_PROOF_ALL=1 plays it";
+TEST_F(Runs, EveryLevelsModesAreWonWithAFifthOfTheirTimeLeftWithoutTouchingTraffic) {
   startGame();
   const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
   ASSERT_GE(count, 1);
+  const char* one = std::getenv("LANEWAY_PROOF_LEVEL");
   for (int i = 0; i < count; ++i)
     for (LevelType mode : modesToRun()) {
+      if (one && std::atoi(one) != i + 1) continue;
       const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), mode);
-      expectWon(playMode(i, mode, time + 5), "level " + std::to_string(i + 1) + " " + name(mode), time);
+      const std::string what = "level " + std::to_string(i + 1) + " " + name(mode);
+      const RunResult r = playMode(i, mode, time + 5);
+      expectWon(r, what, time);
+      for (const std::string& b : r.bumps) ADD_FAILURE() << what << ": " << b;
     }
 }
 
 TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
   startGame();
-  // The city's free ride still meets traffic the driver does not get round (see the sweep
-  // above): it runs with LANEWAY_PROOF_ALL.
-  std::vector<LevelType> rides{LevelType::FreeOneWay, LevelType::FreeTwoWay};
-  if (std::getenv("LANEWAY_PROOF_ALL")) rides = {LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
+  // Under the sanitizers the one-way highway's alone: the others run the same code.
+  const std::vector<LevelType> rides = kSanitized ? std::vector<LevelType>{LevelType::FreeOneWay}
+                                                  : std::vector<LevelType>{LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
   for (LevelType mode : rides) {
     ASSERT_TRUE(startMode(0, mode)) << int(mode);
     // Nothing to win: it keeps a lane's width from the cars it passes, at a cruise.
@@ -130,8 +129,8 @@ TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
     calm.highwaySpeed = kCalmHighwaySpeed;
     autopilot::Autopilot driver(play(), WaypointSystem::instance ? &WaypointSystem::instance->waypoints : nullptr, calm);
     if (mode == LevelType::FreeRide) {
-      // A tour of the first levels' checkpoints, one after the other, round and round.
-      const auto& points = LevelManager::instance->levels.back()->checkpoint.pointList;
+      // A tour of the first level's checkpoints, one after the other, round and round.
+      const auto& points = LevelManager::instance->levels.front()->checkpoint.pointList;
       std::size_t next = 0;
       driver.driveTo([&] { return std::optional<lw::vec3>(points[next % points.size()]); },
                      [&] {
@@ -147,6 +146,7 @@ TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
     }
     EXPECT_FALSE(runEnded()) << int(mode) << ": the free ride ended by itself";
     for (const std::string& b : driver.bumps()) ADD_FAILURE() << int(mode) << ": " << b;
+    for (const std::string& b : driver.touches()) ADD_FAILURE() << int(mode) << ": " << b;
     // Home through the pause panel, as a player leaves a free ride.
     ASSERT_TRUE(play().press("HudBar/Pause"));
     ASSERT_TRUE(play().press("PausePanel/Home"));

@@ -1,6 +1,7 @@
 #include "tests/proof/run_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/run/game_manager.h"
@@ -32,6 +33,8 @@ void Runs::reopen() {
   game_.reset();
   lw::PlaySettings settings;
   settings.dataDir = dataDir_;
+  // Another seed (other traffic, other parked cars) while checking the driver is not lucky.
+  if (const char* seed = std::getenv("LANEWAY_PROOF_SEED")) settings.seed = std::strtoull(seed, nullptr, 10);
   game_ = std::make_unique<lw::Play>(settings);
   registerScenes(play().world());
 }
@@ -82,7 +85,9 @@ void Runs::noteEnd(RunResult& r, const autopilot::Autopilot& driver) {
     r.completed = ended_->outcome == GameManager::RunOutcome::Completed;
     r.failed = ended_->outcome == GameManager::RunOutcome::Failed;
   }
-  for (const std::string& b : driver.bumps()) r.how += "bump " + b + "; ";
+  r.bumps = driver.touches();
+  r.bumps.insert(r.bumps.end(), driver.bumps().begin(), driver.bumps().end());
+  for (const std::string& b : r.bumps) r.how += "bump " + b + "; ";
 }
 
 RunResult Runs::playMode(int levelIndex, LevelType mode, double maxSeconds) {

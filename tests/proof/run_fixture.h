@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/app/play.h"
 #include "game/gameplay/level.h"
@@ -24,6 +25,7 @@ struct RunResult {
   double timeLeftShare = 0;  // of the mode's time, read from the time bar when the run ended
   double seconds = 0;        // simulated seconds from the start of the run to its end
   std::string how;           // what the driver saw go wrong, for the failure message
+  std::vector<std::string> bumps;  // every touch of traffic and every collision the driver felt
 };
 
 class Runs : public ::testing::Test {

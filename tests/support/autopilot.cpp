@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <queue>
@@ -46,11 +47,50 @@ constexpr float kParkSkewDegrees = 8;   // deg off the bay's line it accepts
 constexpr float kOffTheWay = 12;        // m beside its way at which the driver plans again
 constexpr float kStartSearch = 25;      // m round the car a way may start from
 constexpr float kStartDetour = 2;       // cost of each metre to the first lane point, against one along the lanes
+constexpr float kGoalSlack = 2;         // m farther than the nearest lane point a way may end at
+constexpr float kWayStep = 1;           // m between the points of the way ahead that traffic is checked against
+constexpr float kCrawl = 1;             // m/s below which a car counts as standing
+constexpr float kStartAccel = 2.5f;     // m/s^2 the driver reckons on pulling away at
+constexpr float kYieldHorizon = 4;      // s ahead the driver foresees where crossing traffic goes
+constexpr float kYieldStep = 0.1f;      // s between the foreseen places
+constexpr float kCrossClear = 3;        // m centre to centre a crossing car needs from the driver's way
+constexpr float kAlongCos = 0.87f;      // a car heading within 30 deg of the way (either way) runs along it
+constexpr float kCarLength = 4.6f;      // m, about a car's
+constexpr float kYieldMargin = 1.5f;    // s between its and the crossing car's times at the meeting place
+constexpr float kYieldStop = 2;         // m short of the meeting zone it stands to give way
+constexpr float kBrakeSlack = 1.5f;     // km/h over the wanted speed it lets the car roll before braking
+constexpr float kBrakeSpan = 8;         // km/h over the wanted speed at which it brakes fully
+constexpr float kCommitted = 1;         // m short of a crossing car's path within which it no longer stops for it
+constexpr float kHardBraking = 7;       // m/s^2: needing more to stop short, it is committed and goes on
+
+// Hears the player car touch a traffic car, moving or parked: a careful driver never does.
+class TouchLog : public lw::Behaviour<TouchLog> {
+ public:
+  explicit TouchLog(std::shared_ptr<std::vector<std::string>> touches) : touches_(std::move(touches)) {}
+  void onCollision(const lw::Collision& c) override {
+    if (c.otherTag != CarAISystem::kTag) return;
+    const vec3 p = c.point;
+    const auto* ai = c.other ? c.other->getComponent<CarAISystem>() : nullptr;
+    touches_->push_back(std::string("touched ") + (ai && ai->parked ? "a parked" : "a moving") + " traffic car at (" +
+                        std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ") at " +
+                        std::to_string(int(glm::length(c.relativeVelocity) * 3.6f)) + " km/h between the cars");
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> touches_;
+};
 
 vec2 flat(vec3 p) { return {p.x, p.z}; }
 vec3 flat3(vec3 p) { return {p.x, 0, p.z}; }
 
 float frameSeconds() { return 1.f / 60.f; }
+
+// AUTOPILOT_TRACE=1 prints what the driver does and sees twice a second.
+bool tracing() {
+  static const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
+  return trace;
+}
+bool traceFrame(double seconds) { return tracing() && int(seconds * 60) % 30 == 0; }
 
 // Closest point of segment ab to p, as the share t along it and the distance.
 std::pair<float, float> nearestOnSegment(vec2 p, vec2 a, vec2 b) {
@@ -186,16 +226,13 @@ RoadMap::RoadMap(const Waypoints& network, float laneWidth) : laneWidth_(laneWid
 Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
   if (nodes_.empty()) return {{to, kEndSpeed}};
   const vec2 f = glm::normalize(flat(forward));
-  // The goal: the lane point nearest the place.
-  int goal = -1;
-  float bestGoal = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < nodes_.size(); ++i) {
-    const float g = glm::distance(flat(nodes_[i].position), flat(to));
-    if (g < bestGoal) {
-      bestGoal = g;
-      goal = int(i);
-    }
-  }
+  // The goal: the lane points nearest the place (a street's two sides are as near as each
+  // other to a place on its centre line: the way ends on whichever side is reached sooner).
+  float nearest = std::numeric_limits<float>::max();
+  for (const Node& n : nodes_) nearest = std::min(nearest, glm::distance(flat(n.position), flat(to)));
+  std::vector<bool> isGoal(nodes_.size(), false);
+  for (std::size_t i = 0; i < nodes_.size(); ++i)
+    isGoal[i] = glm::distance(flat(nodes_[i].position), flat(to)) < nearest + kGoalSlack;
   // Shortest way along the lanes, from any lane point just ahead of the nose on a chain that
   // runs the way the car faces (each starting with the way to it).
   std::vector<float> cost(nodes_.size(), std::numeric_limits<float>::max());
@@ -211,12 +248,16 @@ Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
       open.push({cost[i], int(i)});
     }
   }
-  if (goal < 0 || open.empty()) return {{flat3(from), kEndSpeed}, {flat3(to), kEndSpeed}};
+  if (open.empty()) return {{flat3(from), kEndSpeed}, {flat3(to), kEndSpeed}};
+  int goal = -1;
   while (!open.empty()) {
     const auto [c, n] = open.top();
     open.pop();
     if (c > cost[n]) continue;
-    if (n == goal) break;
+    if (isGoal[std::size_t(n)]) {
+      goal = n;
+      break;
+    }
     for (int m : nodes_[n].next) {
       const float step = c + std::max(0.01f, glm::distance(nodes_[n].position, nodes_[m].position));
       if (step < cost[m]) {
@@ -226,14 +267,15 @@ Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
       }
     }
   }
-  if (cost[goal] == std::numeric_limits<float>::max()) return {};
+  if (goal < 0) return {};
   std::vector<int> chain;
   for (int n = goal; n >= 0; n = before[n]) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
 
-  // Into lanes: the right one, the left one through a turn and for a stretch before it.
+  // Into lanes: the right one, the left one through a turn and for a stretch before it and
+  // before the place.
   std::vector<int> lanes(chain.size(), 1);
-  float untilLeft = std::numeric_limits<float>::max();
+  float untilLeft = 0;  // the place itself, on a street's centre line, is reached from the lane beside it
   for (std::size_t k = chain.size(); k-- > 0;) {
     if (nodes_[chain[k]].lane < 0) untilLeft = 0;
     lanes[k] = untilLeft < kTurnLaneLead ? -1 : 1;
@@ -255,6 +297,7 @@ Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
 Autopilot::Autopilot(lw::Play& play, const Waypoints* network, DriverSettings settings)
     : play_(play), settings_(settings), hands_(play) {
   if (network) map_.emplace(*network, 3.1f);
+  if (CarMovement::playerCar) car().sceneObject().addComponent<TouchLog>(touches_);
 }
 
 CarMovement& Autopilot::car() const { return *CarMovement::playerCar; }
@@ -278,11 +321,17 @@ void Autopilot::frame(Controls c) {
   }
   lastSpeed_ = now;
   lastPosition_ = position();
-  static const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
-  if (trace && int(seconds_ * 60) % 30 == 0) {
+  if (traceFrame(seconds_)) {
     const vec3 p = position();
     std::printf("  t %5.1f at (%6.1f, %6.1f) %5.1f km/h thr %.2f brk %.2f steer %+.2f%s\n", seconds_, p.x, p.z, speed(),
                 c.throttle, c.brake, c.steer, c.handbrake ? " hand" : "");
+    for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+      const vec3 q = other->transform().position();
+      const auto* body = other->getComponent<lw::RigidBody>();
+      const auto* ai = other->getComponent<CarAISystem>();
+      if (other->activeInHierarchy() && glm::distance(q, p) < 20 && body && ai && !ai->parked)
+        std::printf("      car at (%6.1f, %6.1f) moving (%5.1f, %5.1f)\n", q.x, q.z, body->velocity().x, body->velocity().z);
+    }
   }
 }
 
@@ -297,8 +346,8 @@ Controls Autopilot::speedControl(float wanted) const {
   const float error = wanted - v;
   if (error > 0)
     c.throttle = std::clamp(0.25f + error / 10.f, 0.f, 1.f);
-  else if (error < -3)
-    c.brake = std::clamp(-error / 15.f, 0.f, 1.f);
+  else if (error < -kBrakeSlack)
+    c.brake = std::clamp(-error / kBrakeSpan, 0.f, 1.f);
   return c;
 }
 
@@ -328,35 +377,90 @@ float Autopilot::allowedSpeed(const Follow& f) const {
   return std::min(allowed, trafficLimit(f));
 }
 
-float Autopilot::trafficLimit(const Follow& f) const {
+std::vector<Autopilot::WayPoint> Autopilot::wayAhead(const Follow& f) const {
+  // The way ahead of the car as points a metre apart, each with its distance along the way.
   const Route& r = f.route;
+  std::vector<WayPoint> out;
+  vec2 from = flat(position());
+  float along = 0;
+  for (std::size_t j = f.progress; j + 1 < r.size() && along < kPlanReach; ++j) {
+    const vec2 to = flat(r[j + 1].position);
+    const float len = glm::distance(from, to);
+    if (len <= 0) continue;
+    const vec2 dir = (to - from) / len;
+    for (float s = 0; s < len && along + s < kPlanReach; s += kWayStep) out.push_back({from + dir * s, dir, along + s});
+    along += len;
+    from = to;
+  }
+  return out;
+}
+
+float Autopilot::secondsTo(float distance, bool pullingAway) const {
+  // A careful guess of when the car gets `distance` further on: pulling away from where it is
+  // at a gentle rate, or holding its speed.
+  if (distance <= 0) return 0;
+  const float v = std::max(0.f, speed() / kKmh);
+  if (!pullingAway && v > kCrawl) return distance / v;
+  return (-v + std::sqrt(v * v + 2 * kStartAccel * distance)) / kStartAccel;
+}
+
+float Autopilot::trafficLimit(const Follow& f) const {
+  const std::vector<WayPoint> way = wayAhead(f);
+  if (way.empty()) return std::numeric_limits<float>::max();
   const vec2 here = flat(position());
   float limit = std::numeric_limits<float>::max();
+  const auto stopWithin = [&](float gap, float theirs) {
+    limit = std::min(limit, (std::sqrt(2 * settings_.braking * std::max(0.f, gap)) + theirs) * kKmh);
+  };
   for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
     if (!other->activeInHierarchy() || (CarMovement::playerCar && other == &car().sceneObject())) continue;
     // Parked cars stand in their bays beside the way; the way into a bay is made to miss them.
     if (const auto* ai = other->getComponent<CarAISystem>(); ai && ai->parked) continue;
     const vec2 p = flat(other->transform().position());
-    if (glm::distance(p, here) > kPlanReach) continue;
-    // Where along the way ahead it stands, and how far beside it.
-    float along = 0;
-    for (std::size_t j = f.progress; j + 1 < r.size() && along < kPlanReach; ++j) {
-      const vec2 a = j == f.progress ? here : flat(r[j].position), b = flat(r[j + 1].position);
-      const auto [t, beside] = nearestOnSegment(p, a, b);
-      const float len = glm::distance(a, b);
-      if (beside < settings_.trafficWidth && (t > 0 || j > f.progress)) {
-        const float gap = along + t * len - settings_.trafficGap;
-        float theirs = 0;
-        if (auto* body = other->getComponent<lw::RigidBody>())
-          theirs = std::max(0.f, glm::dot(body->velocity(), vec3(glm::normalize(b - a + vec2(1e-6f)).x, 0,
-                                                                    glm::normalize(b - a + vec2(1e-6f)).y)));
-        limit = std::min(limit, (std::sqrt(2 * settings_.braking * std::max(0.f, gap)) + theirs) * kKmh);
-        break;
+    if (glm::distance(p, here) > kPlanReach + kCrossClear) continue;
+    const auto* body = other->getComponent<lw::RigidBody>();
+    const vec2 velocity = body ? flat(body->velocity()) : vec2(0);
+    // In the way ahead: queue behind it, at its speed along the way. (One behind it is
+    // none of its business: that one queues behind it.)
+    const WayPoint* w = glm::dot(p - here, flat(forward())) > 0 ? firstNear(way, p, settings_.trafficWidth) : nullptr;
+    if (w) {
+      stopWithin(w->along - settings_.trafficGap, std::max(0.f, glm::dot(velocity, w->dir)));
+      continue;
+    }
+    // Coming across the way: give way unless the car is through the meeting place well
+    // before it gets there, or too close to stop short of it.
+    const float theirSpeed = glm::length(velocity);
+    if (theirSpeed < kCrawl) continue;
+    const vec2 theirDir = velocity / theirSpeed;
+    const auto across = [&](const WayPoint& at) { return std::abs(glm::dot(at.dir, theirDir)) <= kAlongCos; };
+    for (float t = 0; t <= kYieldHorizon; t += kYieldStep) {
+      w = firstNear(way, p + velocity * t, kCrossClear, across);
+      if (!w) continue;
+      const float zone = kCrossClear + kCarLength * 0.5f;
+      const float theirsFor = zone / theirSpeed;
+      const float mineIn = secondsTo(w->along - zone, true), mineOut = secondsTo(w->along + zone, false);
+      const bool meet = mineIn < t + theirsFor + kYieldMargin && mineOut > t - theirsFor - kYieldMargin;
+      // Its nose stops short of the crossing car's path: at ease a little before, on the
+      // brake pedal hard right there, and beyond that it is committed and goes on.
+      const float edge = w->along - zone, v = std::max(0.f, speed() / kKmh);
+      const float atEase = edge - kYieldStop;
+      if (meet && edge > kCommitted && v * v < 2 * kHardBraking * (edge - kCommitted)) {
+        if (atEase > 0 && v * v < 2 * settings_.braking * atEase) stopWithin(atEase, 0);
+        else limit = 0;  // hard on the brake
       }
-      along += len;
+      if (traceFrame(seconds_))
+        std::printf("      crossing car at (%.1f, %.1f): t %.1f along %.1f in %.1f out %.1f meet %d edge %.1f\n", p.x, p.y, t, w->along, mineIn, mineOut, meet, edge);
+      break;
     }
   }
   return limit;
+}
+
+const Autopilot::WayPoint* Autopilot::firstNear(const std::vector<WayPoint>& way, vec2 p, float reach,
+                                                const std::function<bool(const WayPoint&)>& where) {
+  for (const WayPoint& w : way)
+    if (glm::distance(w.at, p) < reach && (!where || where(w))) return &w;
+  return nullptr;
 }
 
 Controls Autopilot::steerAlong(Follow& f, float wantedSpeed) const {

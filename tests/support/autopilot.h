@@ -9,6 +9,7 @@
 // the plan with a pure-pursuit steer, holds the speed the road and the next bend allow, and
 // brakes for traffic in its path.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,8 +141,11 @@ class Autopilot {
 
   /// Seconds it has driven so far, and the seconds it spent going nowhere.
   double secondsDriven() const { return seconds_; }
-  /// Every collision it noticed (the car's speed dropping sharply), with where it was.
+  /// Every collision it noticed (its speed dropping as only a collision explains), with where
+  /// it was.
   const std::vector<std::string>& bumps() const { return bumps_; }
+  /// Every touch of a traffic car (moving or parked) the car felt, however light.
+  const std::vector<std::string>& touches() const { return *touches_; }
 
  private:
   struct Follow {
@@ -151,6 +155,19 @@ class Autopilot {
   };
   Controls steerAlong(Follow& f, float wantedSpeed) const;
   float allowedSpeed(const Follow& f) const;
+  /// A point of the way ahead, with the way's direction there and its distance along it.
+  struct WayPoint {
+    lw::vec2 at{0};
+    lw::vec2 dir{0, 1};
+    float along = 0;
+  };
+  std::vector<WayPoint> wayAhead(const Follow& f) const;
+  /// The first point of `way` within `reach` of `p` (and where `where` holds, if given).
+  static const WayPoint* firstNear(const std::vector<WayPoint>& way, lw::vec2 p, float reach,
+                                   const std::function<bool(const WayPoint&)>& where = {});
+  float secondsTo(float distance, bool pullingAway) const;
+  /// The speed the traffic leaves it: queueing behind what is in its way, giving way to what
+  /// is about to cross it.
   float trafficLimit(const Follow& f) const;
   Controls speedControl(float wanted) const;
   void frame(Controls c);
@@ -169,6 +186,7 @@ class Autopilot {
   lw::vec3 lastPosition_{0};
   double handFor_ = 0;  // s the handbrake has been held in the current yank
   std::vector<std::string> bumps_;
+  std::shared_ptr<std::vector<std::string>> touches_ = std::make_shared<std::vector<std::string>>();  // the car's TouchLog
 };
 
 }  // namespace laneway::autopilot
