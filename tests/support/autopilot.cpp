@@ -58,8 +58,7 @@ constexpr float kAlongCos = 0.87f;      // a car heading within 30 deg of the wa
 constexpr float kCarLength = 4.6f;      // m, about a car's
 constexpr float kYieldMargin = 1.5f;    // s between its and the crossing car's times at the meeting place
 constexpr float kYieldStop = 2;         // m short of the meeting zone it stands to give way
-constexpr float kBrakeSlack = 1.5f;     // km/h over the wanted speed it lets the car roll before braking
-constexpr float kBrakeSpan = 8;         // km/h over the wanted speed at which it brakes fully
+constexpr float kYieldBraking = 2.5f;   // m/s^2 it plans to slow down at for a crossing car (the pedal lags the plan)
 constexpr float kCommitted = 1;         // m short of a crossing car's path within which it no longer stops for it
 constexpr float kHardBraking = 7;       // m/s^2: needing more to stop short, it is committed and goes on
 
@@ -226,13 +225,19 @@ RoadMap::RoadMap(const Waypoints& network, float laneWidth) : laneWidth_(laneWid
 Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
   if (nodes_.empty()) return {{to, kEndSpeed}};
   const vec2 f = glm::normalize(flat(forward));
-  // The goal: the lane points nearest the place (a street's two sides are as near as each
-  // other to a place on its centre line: the way ends on whichever side is reached sooner).
+  // The goal: the lane points from which the lanes pass nearest the place (a street's two
+  // sides pass as near as each other to a place on its centre line: the way ends on whichever
+  // side is reached sooner), measured to the stretch of lane that starts at the point.
+  std::vector<float> reach(nodes_.size(), std::numeric_limits<float>::max());
   float nearest = std::numeric_limits<float>::max();
-  for (const Node& n : nodes_) nearest = std::min(nearest, glm::distance(flat(n.position), flat(to)));
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    reach[i] = glm::distance(flat(nodes_[i].position), flat(to));
+    for (int j : nodes_[i].next)
+      reach[i] = std::min(reach[i], nearestOnSegment(flat(to), flat(nodes_[i].position), flat(nodes_[std::size_t(j)].position)).second);
+    nearest = std::min(nearest, reach[i]);
+  }
   std::vector<bool> isGoal(nodes_.size(), false);
-  for (std::size_t i = 0; i < nodes_.size(); ++i)
-    isGoal[i] = glm::distance(flat(nodes_[i].position), flat(to)) < nearest + kGoalSlack;
+  for (std::size_t i = 0; i < nodes_.size(); ++i) isGoal[i] = reach[i] < nearest + kGoalSlack;
   // Shortest way along the lanes, from any lane point just ahead of the nose on a chain that
   // runs the way the car faces (each starting with the way to it).
   std::vector<float> cost(nodes_.size(), std::numeric_limits<float>::max());
@@ -268,6 +273,7 @@ Route RoadMap::route(vec3 from, vec3 forward, vec3 to) const {
     }
   }
   if (goal < 0) return {};
+  if (tracing()) std::printf("      way to (%.1f, %.1f) ends at lane point (%.1f, %.1f), nearest %.1f m\n", to.x, to.z, nodes_[goal].position.x, nodes_[goal].position.z, nearest);
   std::vector<int> chain;
   for (int n = goal; n >= 0; n = before[n]) chain.push_back(n);
   std::reverse(chain.begin(), chain.end());
@@ -346,8 +352,8 @@ Controls Autopilot::speedControl(float wanted) const {
   const float error = wanted - v;
   if (error > 0)
     c.throttle = std::clamp(0.25f + error / 10.f, 0.f, 1.f);
-  else if (error < -kBrakeSlack)
-    c.brake = std::clamp(-error / kBrakeSpan, 0.f, 1.f);
+  else if (error < -3)
+    c.brake = std::clamp(-error / 15.f, 0.f, 1.f);
   return c;
 }
 
@@ -445,7 +451,7 @@ float Autopilot::trafficLimit(const Follow& f) const {
       const float edge = w->along - zone, v = std::max(0.f, speed() / kKmh);
       const float atEase = edge - kYieldStop;
       if (meet && edge > kCommitted && v * v < 2 * kHardBraking * (edge - kCommitted)) {
-        if (atEase > 0 && v * v < 2 * settings_.braking * atEase) stopWithin(atEase, 0);
+        if (atEase > 0 && v * v < 2 * kYieldBraking * atEase) limit = std::min(limit, std::sqrt(2 * kYieldBraking * atEase) * kKmh);
         else limit = 0;  // hard on the brake
       }
       if (traceFrame(seconds_))
