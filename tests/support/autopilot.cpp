@@ -59,6 +59,8 @@ constexpr float kCarLength = 4.6f;      // m, about a car's
 constexpr float kYieldMargin = 1.5f;    // s between its and the crossing car's times at the meeting place
 constexpr float kYieldStop = 2;         // m short of the meeting zone it stands to give way
 constexpr float kYieldBraking = 2.5f;   // m/s^2 it plans to slow down at for a crossing car (the pedal lags the plan)
+constexpr float kInTheirPath = 1.6f;    // m beside a crossing car's line within which the two overlap: in its way
+constexpr float kHoldSpeed = 3;         // m/s below which a car beside a crossing car's path can still stand
 constexpr float kCommitted = 1;         // m short of a crossing car's path within which it no longer stops for it
 constexpr float kHardBraking = 7;       // m/s^2: needing more to stop short, it is committed and goes on
 
@@ -450,9 +452,13 @@ float Autopilot::trafficLimit(const Follow& f) const {
       // brake pedal hard right there, and beyond that it is committed and goes on.
       const float edge = w->along - zone, v = std::max(0.f, speed() / kKmh);
       const float atEase = edge - kYieldStop;
+      const vec2 fromThem = here - p;
+      const bool inTheirPath = std::abs(fromThem.x * theirDir.y - fromThem.y * theirDir.x) < kInTheirPath;
       if (meet && edge > kCommitted && v * v < 2 * kHardBraking * (edge - kCommitted)) {
         if (atEase > 0 && v * v < 2 * kYieldBraking * atEase) limit = std::min(limit, std::sqrt(2 * kYieldBraking * atEase) * kKmh);
         else limit = 0;  // hard on the brake
+      } else if (meet && !inTheirPath && v < kHoldSpeed) {
+        limit = 0;  // close beside its path already, and slow: it stands and lets it by
       }
       if (traceFrame(seconds_))
         std::printf("      crossing car at (%.1f, %.1f): t %.1f along %.1f in %.1f out %.1f meet %d edge %.1f\n", p.x, p.y, t, w->along, mineIn, mineOut, meet, edge);
@@ -592,6 +598,8 @@ bool Autopilot::park(const Bay& bay, const std::function<bool()>& done, double m
   if (!driveTo([street] { return std::optional<vec3>(street); },
                [&] { return glm::distance(flat(position()), flat(street)) < 4; }, maxSeconds))
     return false;
+  // The way in crosses the oncoming lanes: from a standstill it can wait there for a gap.
+  stop();
   // The way in, in the bay's own frame: d into the bay, u along the aisle from the driveway.
   const vec2 c = flat(bay.centre), d = headingDir(bay.heading), e = flat(bay.driveway);
   vec2 u = (c - e) - d * glm::dot(c - e, d);
