@@ -85,9 +85,9 @@ void Runs::noteEnd(RunResult& r, const autopilot::Autopilot& driver) {
     r.completed = ended_->outcome == GameManager::RunOutcome::Completed;
     r.failed = ended_->outcome == GameManager::RunOutcome::Failed;
   }
+  for (const std::string& b : driver.bumps()) r.how += "bump " + b + "; ";
   r.bumps = driver.touches();
   r.bumps.insert(r.bumps.end(), driver.bumps().begin(), driver.bumps().end());
-  for (const std::string& b : r.bumps) r.how += "bump " + b + "; ";
 }
 
 RunResult Runs::playMode(int levelIndex, LevelType mode, double maxSeconds) {

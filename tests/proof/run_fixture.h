@@ -24,7 +24,7 @@ struct RunResult {
   bool failed = false;
   double timeLeftShare = 0;  // of the mode's time, read from the time bar when the run ended
   double seconds = 0;        // simulated seconds from the start of the run to its end
-  std::string how;           // what the driver saw go wrong, for the failure message
+  std::string how;           // what the driver saw go wrong (its bumps), for the failure message
   std::vector<std::string> bumps;  // every touch of traffic and every collision the driver felt
 };
 

@@ -59,6 +59,7 @@ constexpr float kCarLength = 4.6f;      // m, about a car's
 constexpr float kYieldMargin = 1.5f;    // s between its and the crossing car's times at the meeting place
 constexpr float kYieldStop = 2;         // m short of the meeting zone it stands to give way
 constexpr float kYieldBraking = 2.5f;   // m/s^2 it plans to slow down at for a crossing car (the pedal lags the plan)
+constexpr float kMaxTurnRate = 1.2f;    // rad/s of a crossing car's turn it carries forward
 constexpr float kInTheirPath = 1.6f;    // m beside a crossing car's line within which the two overlap: in its way
 constexpr float kHoldSpeed = 3;         // m/s below which a car beside a crossing car's path can still stand
 constexpr float kCommitted = 1;         // m short of a crossing car's path within which it no longer stops for it
@@ -338,7 +339,8 @@ void Autopilot::frame(Controls c) {
       const auto* body = other->getComponent<lw::RigidBody>();
       const auto* ai = other->getComponent<CarAISystem>();
       if (other->activeInHierarchy() && glm::distance(q, p) < 20 && body && ai && !ai->parked)
-        std::printf("      car at (%6.1f, %6.1f) moving (%5.1f, %5.1f)\n", q.x, q.z, body->velocity().x, body->velocity().z);
+        std::printf("      car at (%6.1f, %6.1f) moving (%5.1f, %5.1f) turning %.2f\n", q.x, q.z, body->velocity().x, body->velocity().z,
+                    body->angularVelocity().y);
     }
   }
 }
@@ -439,10 +441,17 @@ float Autopilot::trafficLimit(const Follow& f) const {
     // before it gets there, or too close to stop short of it.
     const float theirSpeed = glm::length(velocity);
     if (theirSpeed < kCrawl) continue;
-    const vec2 theirDir = velocity / theirSpeed;
-    const auto across = [&](const WayPoint& at) { return std::abs(glm::dot(at.dir, theirDir)) <= kAlongCos; };
-    for (float t = 0; t <= kYieldHorizon; t += kYieldStep) {
-      w = firstNear(way, p + velocity * t, kCrossClear, across);
+    // Its way ahead, turning as it turns now (a car swinging into a side street).
+    const float turnRate = std::clamp(body ? body->angularVelocity().y : 0.f, -kMaxTurnRate, kMaxTurnRate);
+    float heading = std::atan2(velocity.x, velocity.y);
+    vec2 theirDir = velocity / theirSpeed, at = p;
+    const auto across = [&](const WayPoint& on) { return std::abs(glm::dot(on.dir, theirDir)) <= kAlongCos; };
+    for (float t = 0; t <= kYieldHorizon; t += kYieldStep, at += theirDir * (theirSpeed * kYieldStep)) {
+      if (t > 0) {
+        heading += turnRate * kYieldStep;
+        theirDir = {std::sin(heading), std::cos(heading)};
+      }
+      w = firstNear(way, at, kCrossClear, across);
       if (!w) continue;
       const float zone = kCrossClear + kCarLength * 0.5f;
       const float theirsFor = zone / theirSpeed;
@@ -452,8 +461,8 @@ float Autopilot::trafficLimit(const Follow& f) const {
       // brake pedal hard right there, and beyond that it is committed and goes on.
       const float edge = w->along - zone, v = std::max(0.f, speed() / kKmh);
       const float atEase = edge - kYieldStop;
-      const vec2 fromThem = here - p;
-      const bool inTheirPath = std::abs(fromThem.x * theirDir.y - fromThem.y * theirDir.x) < kInTheirPath;
+      const vec2 fromThem = here - p, nowDir = velocity / theirSpeed;
+      const bool inTheirPath = std::abs(fromThem.x * nowDir.y - fromThem.y * nowDir.x) < kInTheirPath;
       if (meet && edge > kCommitted && v * v < 2 * kHardBraking * (edge - kCommitted)) {
         if (atEase > 0 && v * v < 2 * kYieldBraking * atEase) limit = std::min(limit, std::sqrt(2 * kYieldBraking * atEase) * kKmh);
         else limit = 0;  // hard on the brake
