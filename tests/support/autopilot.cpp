@@ -466,8 +466,9 @@ float Autopilot::trafficLimit(const Follow& f) const {
       if (meet && edge > kCommitted && v * v < 2 * kHardBraking * (edge - kCommitted)) {
         if (atEase > 0 && v * v < 2 * kYieldBraking * atEase) limit = std::min(limit, std::sqrt(2 * kYieldBraking * atEase) * kKmh);
         else limit = 0;  // hard on the brake
-      } else if (meet && !inTheirPath && v < kHoldSpeed) {
-        limit = 0;  // close beside its path already, and slow: it stands and lets it by
+      } else if (meet && !inTheirPath && v < kHoldSpeed && glm::dot(p - here, flat(forward())) > 0) {
+        limit = 0;  // close beside the path of a car ahead, and slow: it stands and lets it by
+        // (one coming from behind it gets out of the way of)
       }
       if (traceFrame(seconds_))
         std::printf("      crossing car at (%.1f, %.1f): t %.1f along %.1f in %.1f out %.1f meet %d edge %.1f\n", p.x, p.y, t, w->along, mineIn, mineOut, meet, edge);

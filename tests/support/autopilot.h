@@ -67,7 +67,7 @@ struct Bay {
 
 struct DriverSettings {
   float speedFactor = 1.15f;      // share of the road's speed limit the driver holds
-  float cornerGrip = 4.5f;        // m/s^2 of sideways acceleration it takes a bend at
+  float cornerGrip = 4.0f;        // m/s^2 of sideways acceleration it takes a bend at (slower: a car turning in is met slower)
   float braking = 4.0f;           // m/s^2 it plans to slow down at
   float lookaheadTime = 0.55f;    // s of travel the steering aims ahead
   float minLookahead = 4.5f;      // m
