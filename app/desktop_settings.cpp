@@ -22,7 +22,8 @@ DesktopSettingsFile readDesktopSettings() {
 void applyDesktopSettings(DesktopSettingsFile& file) {
   const auto known = drivingActions();
   for (const auto& [action, controls] : file.config.bindings) {
-    const bool exists = std::any_of(known.begin(), known.end(), [&](const lw::InputAction* a) { return a->name == action; });
+    const std::string& name = action;  // a lambda may not capture a structured binding before clang 16
+    const bool exists = std::any_of(known.begin(), known.end(), [&](const lw::InputAction* a) { return a->name == name; });
     std::string problem = "is not an action of the game";
     if (!exists || !lw::Bindings::rebind(action, controls, &problem))
       file.problems.push_back(file.path + ": bindings." + action + " " + problem + "; keeping its defaults");

@@ -1,7 +1,8 @@
 # Shared compile settings for every Laneway target.
 add_library(laneway_options INTERFACE)
 target_compile_options(laneway_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
-  -Wno-restrict)  # GCC 12 reports false -Wrestrict positives inside std::string at -O2
+  # GCC 12 reports false -Wrestrict positives inside std::string at -O2
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 # Optimised builds keep line tables only (file and line in backtraces and sanitizer reports):
 # full debug info costs a fifth of the compile time. Build Debug to step through locals.
 target_compile_options(laneway_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)

@@ -26,7 +26,6 @@ using lw::vec3;
 
 constexpr int kPad = 7;                 // the gamepad id the driver's pad is plugged in as
 constexpr float kKmh = 3.6f;            // km/h per m/s
-constexpr float kStickMargin = 0.01f;   // above the stick's dead zone, so the stick counts
 constexpr float kBumpDrop = 4;          // km/h lost in one frame that only a collision explains
 constexpr float kPlanReach = 60;        // m ahead the speed plan looks for bends and traffic
 constexpr float kEndSpeed = 30;         // km/h at the end of a way that goes on (a marker passed)
