@@ -72,33 +72,29 @@ void expectWon(const RunResult& r, const std::string& what, int time) {
   EXPECT_GE(r.timeLeftShare, kLeastTimeLeft) << what << " was won too close to its time: " << r.seconds << " s of " << time;
 }
 
-TEST_F(Runs, EveryLevelsDriftRunIsWonFromHandbrakeSlidesWithoutABump) {
-  startGame();
-  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
-  ASSERT_GE(count, 1);
-  for (int i = 0; i < count; ++i) {
-    const std::string what = "level " + std::to_string(i + 1) + " drift";
-    const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), LevelType::Drift);
-    const RunResult r = playMode(i, LevelType::Drift, time + 5);
-    expectWon(r, what, time);
-    // A bump greys the combo it happens in: the target must come from clean slides.
-    EXPECT_EQ(r.how, "") << what;
+// One mode's run on every level, won with a fifth of its time left and with nothing in what
+// ended it: a bump greys the drift combo it happens in, so the target must come from clean
+// slides; the highway's finish counts only with the level's close overtakes made, and every
+// touch with traffic is a bump.
+class EveryLevels : public Runs {
+ protected:
+  void winEach(LevelType mode) {
+    startGame();
+    const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+    ASSERT_GE(count, 1);
+    for (int i = 0; i < count; ++i) {
+      const std::string what = "level " + std::to_string(i + 1) + " " + name(mode);
+      const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), mode);
+      const RunResult r = playMode(i, mode, time + 5);
+      expectWon(r, what, time);
+      EXPECT_EQ(r.how, "") << what;
+    }
   }
-}
+};
 
-TEST_F(Runs, EveryLevelsHighwayRunIsWonWithItsCloseOvertakesWithoutTouchingTraffic) {
-  startGame();
-  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
-  ASSERT_GE(count, 1);
-  for (int i = 0; i < count; ++i) {
-    const std::string what = "level " + std::to_string(i + 1) + " highway";
-    const int time = timeOf(*LevelManager::instance->levels.at(std::size_t(i)), LevelType::Highway);
-    const RunResult r = playMode(i, LevelType::Highway, time + 5);
-    // Won at the finish only with the level's close overtakes made; every touch is a bump.
-    expectWon(r, what, time);
-    EXPECT_EQ(r.how, "") << what;
-  }
-}
+TEST_F(EveryLevels, DriftRunIsWonFromHandbrakeSlidesWithoutABump) { winEach(LevelType::Drift); }
+
+TEST_F(EveryLevels, HighwayRunIsWonWithItsCloseOvertakesWithoutTouchingTraffic) { winEach(LevelType::Highway); }
 
 TEST_F(Runs, EveryLevelsModesAreWonWithAFifthOfTheirTimeLeftWithoutTouchingTraffic) {
   startGame();
