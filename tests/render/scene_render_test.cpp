@@ -48,6 +48,17 @@ struct TestScene {
   }
 };
 
+/// A map camera straight above the origin, looking down with the world's forward at the
+/// picture's top, drawing into `target`.
+CameraView topDownTextureCamera(std::shared_ptr<RenderTexture> target) {
+  CameraView c;
+  c.position = vec3(0, 50, 0);
+  c.rotation = lookRotation(vec3(0, -1, 0), kForward);
+  c.orthographic = true;
+  c.target = std::move(target);
+  return c;
+}
+
 TEST(SceneRender, LitBoxShowsALitAndAShadedFaceOverGround) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
@@ -302,13 +313,9 @@ TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   TestScene s;
   s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
   s.camera(vec3(0, 0, -10), vec3(0));
-  CameraView minimap;
-  minimap.position = vec3(0, 50, 0);
-  minimap.rotation = lookRotation(vec3(0, -1, 0), kForward);
-  minimap.orthographic = true;
+  CameraView minimap = topDownTextureCamera(std::make_shared<RenderTexture>(64, 64));
   minimap.orthographicSize = 10;
   minimap.background = {0, 0, 1, 1};
-  minimap.target = std::make_shared<RenderTexture>(64, 64);
   minimap.depth = 5;  // listed after the screen camera, still drawn first
   s.frame.cameras.push_back(minimap);
   s.draw(*r);
@@ -324,11 +331,7 @@ TEST(SceneRender, ATextureCameraDrawingEveryOtherFrameKeepsItsPictureBetween) {
   TestScene s;
   s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
   s.camera(vec3(0, 0, -10), vec3(0));
-  CameraView map;
-  map.position = vec3(0, 50, 0);
-  map.rotation = lookRotation(vec3(0, -1, 0), kForward);
-  map.orthographic = true;
-  map.target = std::make_shared<RenderTexture>(32, 32);
+  CameraView map = topDownTextureCamera(std::make_shared<RenderTexture>(32, 32));
   map.drawEveryFrames = 2;
   s.frame.cameras.push_back(map);
   std::vector<glm::u8vec3> seen;
@@ -356,13 +359,9 @@ TEST(SceneRender, AMapCameraCanLeaveTheChaseCamerasShadowMapOut) {
     s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
     s.add(s.box, vec3(0, 1, 0), vec4(1));
     s.camera(vec3(0, 3, -12), vec3(-1, 0, 0));
-    CameraView map;
-    map.position = vec3(0, 30, 0);
-    map.rotation = lookRotation(vec3(0, -1, 0), kForward);
-    map.orthographic = true;
+    CameraView map = topDownTextureCamera(std::make_shared<RenderTexture>(64, 64));
     map.orthographicSize = 8;
     map.shadows = shadows;
-    map.target = std::make_shared<RenderTexture>(64, 64);
     s.frame.cameras.push_back(map);
     s.draw(*r);
     RgbImage img = r->capture(*map.target);
