@@ -7,7 +7,10 @@ The game cases every text with Turkish rules whatever the language, so an Englis
 to "İ". Texts that the code shows upper-cased are therefore written here already in upper case
 (for Turkish with its own dotted and dotless letters); upper-casing them again changes nothing.
 Run: python3 tools/languages_table.py > assets/languages.xml
+Check (a test does): python3 tools/languages_table.py --check assets/languages.xml
 """
+import sys
+import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import escape
 
 NB = "\u00a0"
@@ -176,7 +179,7 @@ def upper(text, code):
     return text.upper()
 
 
-def main():
+def document():
     out = ['<?xml version="1.0" encoding="utf-8"?>', "<LanguageCollection>", "  <Languages>"]
     for index, (code, name) in enumerate(LANGS):
         out.append(f"    <{code}>")
@@ -193,7 +196,71 @@ def main():
     out.append("  </Keys>")
     out.append("  <DefaultLang>en</DefaultLang>")
     out.append("</LanguageCollection>")
-    print("\n".join(out))
+    return "\n".join(out) + "\n"
+
+
+def texts_by_language(xml_text):
+    """{language code: {key: text}} of a languages document, and its key catalogue."""
+    root = ElementTree.fromstring(xml_text)
+    languages = {lang.tag: {t.tag: t.text or "" for t in lang.findall("translates/*")}
+                 for lang in root.findall("Languages/*")}
+    return languages, [k.tag for k in root.findall("Keys/*")]
+
+
+def differences(path, shipped):
+    """What the shipped document at `path` has that the table does not write, one line each."""
+    try:
+        have, have_keys = texts_by_language(shipped)
+    except ElementTree.ParseError as error:
+        return [f"{path}: not a readable languages document ({error})"]
+    want, want_keys = texts_by_language(document())
+    found = []
+    for code in sorted(set(have) | set(want)):
+        if code not in want:
+            found.append(f"{path}: language <{code}> is not in the table")
+            continue
+        if code not in have:
+            found.append(f"{path}: language <{code}> of the table is missing")
+            continue
+        for key in sorted(set(have[code]) | set(want[code])):
+            if key not in want[code]:
+                found.append(f"{path}: <{code}> key {key} is not in the table")
+            elif key not in have[code]:
+                found.append(f"{path}: <{code}> key {key} of the table is missing")
+            elif have[code][key] != want[code][key]:
+                found.append(f"{path}: <{code}> key {key} reads {have[code][key]!r}, the table says {want[code][key]!r}")
+    if have_keys != want_keys:
+        found.append(f"{path}: the <Keys> catalogue is not the table's keys in the table's order")
+    if not found and shipped != document():
+        found.append(f"{path}: the same texts, written otherwise than the table writes them")
+    return found
+
+
+def check(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            shipped = f.read()
+    except OSError as error:
+        print(f"{path}: cannot be read ({error.strerror})")
+        return 1
+    found = differences(path, shipped)
+    for line in found:
+        print(line)
+    if found:
+        print("Add or change texts in tools/languages_table.py, then run: "
+              "python3 tools/languages_table.py > assets/languages.xml")
+        return 1
+    print(f"{path} is what the table writes")
+    return 0
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        sys.exit(check(sys.argv[2]))
+    if len(sys.argv) != 1:
+        print("usage: languages_table.py [--check LANGUAGES_XML]", file=sys.stderr)
+        sys.exit(2)
+    sys.stdout.write(document())
 
 
 if __name__ == "__main__":
