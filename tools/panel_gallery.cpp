@@ -1,7 +1,7 @@
 // Draws every panel of the game offscreen into PNGs, in English and in Turkish, for looking
 // at: the loader, the menu, the garage and its modification panel, the level panel, settings,
 // the dialog, the level-completed panel, the house advertisement's cards,
-// the run's HUD and its pause, failed and rebirth panels.
+// the run's HUD (a drift run's and a highway run's) and its pause, failed and rebirth panels.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -157,6 +157,17 @@ void advertCards(Gallery& g) {
   for (int i = 0; i < 600 && !answered; ++i) g.frames(1);
 }
 
+/// The timed highway run's HUD (time and health bars, no score bar, the two counters), then
+/// back to the menu.
+void highwayHud(Gallery& g) {
+  LevelManager::instance->StartLevelMode(LevelType::Highway);
+  if (!g.reach(kRunScene)) return;
+  g.frames(30);
+  g.shot("run_hud_highway");
+  GamePlayUIController::controller->HomeEvent();
+  g.reach(kMenuScene);
+}
+
 void runPanels(Gallery& g) {
   LevelManager::instance->StartLevelMode(LevelType::Drift);
   g.frames(20);
@@ -219,6 +230,7 @@ int main(int argc, char** argv) {
     garagePanels(g);
     menuPanels(g);
     advertCards(g);
+    highwayHud(g);
     runPanels(g);
     failures += g.failures;
   }

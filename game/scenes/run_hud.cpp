@@ -38,12 +38,12 @@ struct RunHudLook {
   lw::vec4 wrongWayColour{1, 0.25f, 0.2f, 1};
 };
 
-/// One top bar: the filled image itself carries its caption (left of it) and its frame, so
-/// that switching the bar off hides all of it.
+/// One top bar in the bars' column: the filled image itself carries its caption (left of it,
+/// in the column's padding) and its frame, so that switching the bar off hides all of it and
+/// the bars below close up.
 lw::Image& bar(lw::SceneObject& column, const char* name, const char* captionKey, lw::vec4 colour) {
   const RunHudLook look;
-  lw::SceneObject& row = lw::ui::item(column, name, {look.captionWidth + look.barSize.x, look.rowHeight});
-  lw::SceneObject& track = lw::ui::placed(row, "Bar", {1, 0.5f}, look.barSize);
+  lw::SceneObject& track = lw::ui::item(column, name, look.barSize);
   auto& fill = track.addComponent<lw::Image>();
   fill.type = lw::ImageType::Filled;
   fill.fillMethod = lw::FillMethod::Horizontal;
@@ -85,9 +85,13 @@ lw::SpriteRef ringSprite() {
   return sprite;
 }
 
-lw::Text& counter(lw::SceneObject& hudBar, const char* name, float below) {
+/// A counter hangs below the bars' panel, left out of its column: it follows the panel's
+/// bottom edge as bars hide and show, and pops about its own top centre.
+lw::Text& counter(lw::SceneObject& barsPanel, const char* name, float below) {
   const RunHudLook look;
-  lw::SceneObject& panel = lw::ui::placed(hudBar, name, {0.5f, 1}, look.counterSize, {0, below});
+  lw::SceneObject& panel = lw::ui::placed(barsPanel, name, {0.5f, 0}, look.counterSize, {0, below});
+  panel.getComponent<lw::RectTransform>()->pivot = {0.5f, 1};
+  lw::ui::sizeInLayout(panel, look.counterSize).ignoreLayout = true;
   lw::ui::box(panel, look.panel);
   lw::Text& value = lw::ui::label(panel, "Value", "", lw::TextRole::Body);
   value.bold = true;
@@ -102,7 +106,12 @@ RunTopBars buildTopBars(lw::SceneObject& hudBar) {
   const lw::vec2 panelSize{look.captionWidth + look.barSize.x + 2 * look.barsPadding,
                            3 * look.rowHeight + 2 * look.barsPadding};
   lw::SceneObject& panel = lw::ui::placed(hudBar, "TopBars", {0.5f, 1}, panelSize, look.barsOffset);
-  lw::ui::column(panel, 0, lw::Padding::all(look.barsPadding));
+  // As tall as the bars shown: each row is a bar with half a row's gap above and below it.
+  const float rowGap = look.rowHeight - look.barSize.y;
+  lw::ui::column(panel, rowGap,
+                 {look.barsPadding + look.captionWidth, look.barsPadding, look.barsPadding + rowGap * 0.5f,
+                  look.barsPadding + rowGap * 0.5f},
+                 true);
   bars.time = &bar(panel, "Time", "TIME", look.timeColour);
   bars.score = &bar(panel, "Score", "SCORE", look.scoreColour);
   bars.health = &bar(panel, "Health", "HEALTH", look.healthColour);
@@ -127,15 +136,15 @@ RunTopBars buildTopBars(lw::SceneObject& hudBar) {
   bars.driftScore = &lw::ui::text(drift, "", lw::TextRole::Title);
   bars.driftScore->color = lw::theme().accent;
   drift.setActive(false);
+  bars.panel = &panel;
   return bars;
 }
 
-RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar) {
+RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar, lw::SceneObject& barsPanel) {
   const RunHudLook look;
   RunHudTexts texts;
-  const float below = look.barsOffset.y - 3 * look.rowHeight - 2 * look.barsPadding - look.counterGap;
-  texts.distance = &counter(hudBar, "DistanceCounter", below);
-  texts.closeOvertakes = &counter(hudBar, "OvertakeCounter", below - look.counterSize.y - look.counterGap);
+  texts.distance = &counter(barsPanel, "DistanceCounter", -look.counterGap);
+  texts.closeOvertakes = &counter(barsPanel, "OvertakeCounter", -2 * look.counterGap - look.counterSize.y);
   texts.closeOvertakeCounter = texts.closeOvertakes->sceneObject().parent();
   texts.closeOvertakeCounter->addComponent<CounterPop>();  // pops at each close overtake
   lw::SceneObject& wrongWay = lw::ui::placed(hudBar, "WrongWay", {0.5f, 0.6f}, look.wrongWaySize);

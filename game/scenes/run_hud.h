@@ -22,6 +22,7 @@ struct RunTopBars {
   lw::Image* health = nullptr;
   lw::Image* countdown = nullptr;  // the ring: a full count fills half of it
   lw::Text* driftScore = nullptr;  // hidden until a combo opens
+  lw::SceneObject* panel = nullptr;  // "TopBars": as tall as the bars shown
 };
 
 struct RunHudTexts {
@@ -34,8 +35,9 @@ struct RunHudTexts {
 /// "TopBars" at the top centre ("Time", "Score", "Health" bars), "Countdown" beside them and
 /// "DriftScore" below.
 RunTopBars buildTopBars(lw::SceneObject& hudBar);
-/// "DistanceCounter/Value", "OvertakeCounter/Value" and "WrongWay" (hidden).
-RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar);
+/// "DistanceCounter/Value" and "OvertakeCounter/Value" right below the bars shown (on the
+/// bars' panel), and "WrongWay" (hidden).
+RunHudTexts buildRunHudTexts(lw::SceneObject& hudBar, lw::SceneObject& barsPanel);
 /// "Handbrake": held down, the car's handbrake is on.
 void buildHandbrakeButton(lw::SceneObject& hudBar, lw::Ref<GamePlayUIController> controller);
 

@@ -240,7 +240,8 @@ void buildHud(lw::Scene& s, RunBuild& run) {
   auto& ui = holder.addComponent<GamePlayUIController>();
   ui.pausePanel = hud.pausePanel;
   ui.gamePlayPanel = hud.gamePlayPanel;
-  const RunHudTexts texts = buildRunHudTexts(*hud.gamePlayPanel);
+  run.bars = buildTopBars(*hud.gamePlayPanel);
+  const RunHudTexts texts = buildRunHudTexts(*hud.gamePlayPanel, *run.bars.panel);
   ui.distanceText = texts.distance;
   ui.closeOvertakesText = texts.closeOvertakes;
   ui.wrongWayText = texts.wrongWay;
@@ -248,7 +249,6 @@ void buildHud(lw::Scene& s, RunBuild& run) {
   lw::Ref<GamePlayUIController> c(&ui);
   bindHud(hud, c);
   buildHandbrakeButton(*hud.gamePlayPanel, c);
-  run.bars = buildTopBars(*hud.gamePlayPanel);
   run.hudBar = hud.gamePlayPanel;
   run.panels = &buildRunPanels(s);
   bindResultButtons(*run.panels, c);

@@ -161,7 +161,7 @@ struct HighwayRun {
     lw::SceneObject& ui = s.createObject("GamePlayUI");
     ui.setActive(false);
     hud = &ui.addComponent<GamePlayUIController>();
-    const RunHudTexts texts = buildRunHudTexts(bar);
+    const RunHudTexts texts = buildRunHudTexts(bar, *buildTopBars(bar).panel);
     hud->distanceText = texts.distance;
     hud->closeOvertakesText = texts.closeOvertakes;
     hud->wrongWayText = texts.wrongWay;

@@ -19,7 +19,7 @@ TEST_F(RunPlay, DrivingThroughEveryCheckpointPaysTheRewardOnceAndReturnsToTheGar
   ASSERT_GE(course.pointList.size(), 2u);
   EXPECT_TRUE(play.active("CheckPoint"));
   EXPECT_FALSE(play.active("FinishPoint"));
-  EXPECT_TRUE(play.active("TopBars/Time/Bar"));
+  EXPECT_TRUE(play.active("TopBars/Time"));
   ImageBar& score = MinimapBarManager::instance->score;
   EXPECT_EQ(score.target(), 0.f);
 
