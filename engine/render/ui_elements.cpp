@@ -27,13 +27,16 @@ Rect fitAspect(const Rect& r, float aspect) {
 }  // namespace
 
 void UiRenderer::drawCanvases(GLuint fbo, int width, int height) {
-  if (!World::exists()) return;
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : World::current().findComponents<Canvas>())
-    if (c->isActiveAndEnabled()) canvases.push_back(c);
+  // In sort order, equal ones in scene order: an insertion sort into a kept list, as
+  // std::stable_sort would take a buffer from the heap every frame.
+  std::vector<Canvas*>& canvases = canvasOrder_;
+  canvases.clear();
+  for (Canvas* c : Canvas::enabledInSceneOrder()) {
+    canvases.push_back(c);
+    for (std::size_t i = canvases.size() - 1; i > 0 && canvases[i - 1]->sortOrder > c->sortOrder; --i)
+      std::swap(canvases[i - 1], canvases[i]);
+  }
   if (canvases.empty()) return;
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   float screenScale = float(height) / Canvas::settings().referenceResolution.y;
   begin(fbo, width, height);
   for (Canvas* c : canvases) drawTree(c->sceneObject(), screenScale, true);

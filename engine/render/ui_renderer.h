@@ -100,6 +100,7 @@ class UiRenderer {
   GLuint batchTexture_ = 0;
   int width_ = 0, height_ = 0;
   std::vector<vec4> clips_;  // min x, min y, max x, max y
+  std::vector<Canvas*> canvasOrder_;  // the canvases drawn this frame
   std::unordered_map<const Bitmap*, SpriteTexture> sprites_;
   struct FontTexture {
     gl::Object texture;

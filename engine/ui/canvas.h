@@ -2,6 +2,9 @@
 // A canvas: the root of a UI tree, drawn over the 3D picture in sort order. Its rect covers
 // the screen at the reference height of 1080 pixels. `receivesInput` is its input-receiver
 // switch: when off, pointers pass through it.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/ui/rect_transform.h"
 
@@ -22,6 +25,16 @@ class Canvas : public Behaviour<Canvas> {
   static vec2 screenToCanvas(vec2 screenPixels);
   static vec2 canvasToScreen(vec2 canvasPoint);
   static const UiSettings& settings();
+
+  /// The active and enabled canvases of the current world in the order a walk of the loaded
+  /// scenes meets them. Drawing and the pointer's hit test ask for it every frame, so it is
+  /// kept and made again only after some canvas has been enabled or disabled (a screen shown
+  /// or hidden), not by walking every object of the scene each time.
+  static const std::vector<Canvas*>& enabledInSceneOrder();
+
+  ~Canvas() override;
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace lw

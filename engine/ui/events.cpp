@@ -31,15 +31,15 @@ PointerHandler* asHandler(const Ref<Component>& r) { return r ? dynamic_cast<Poi
 
 SceneObject* EventSystem::hitTest(vec2 p) {
   // The hit on the canvas drawn on top wins: the highest sort order, the first found among
-  // equals. Found in one walk, with no list, since the hover test runs every frame.
+  // equals. The canvases come from their kept list, since the hover test runs every frame.
   SceneObject* best = nullptr;
   int bestOrder = 0;
-  World::current().forEachComponent<Canvas>([&](Canvas& c) {
-    if (!c.isActiveAndEnabled() || !c.receivesInput || (best && c.sortOrder <= bestOrder)) return;
+  for (Canvas* c : Canvas::enabledInSceneOrder()) {
+    if (!c->receivesInput || (best && c->sortOrder <= bestOrder)) continue;
     SceneObject* hit = nullptr;
-    hitIn(c.sceneObject(), p, hit);
-    if (hit) best = hit, bestOrder = c.sortOrder;
-  });
+    hitIn(c->sceneObject(), p, hit);
+    if (hit) best = hit, bestOrder = c->sortOrder;
+  }
   return best;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/screen.h"
+#include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 
 namespace lw {
@@ -75,6 +76,41 @@ Rect RectTransform::canvasRect() const {
 }
 
 // --- Canvas ------------------------------------------------------------------------------
+
+namespace {
+struct EnabledCanvases {
+  std::vector<Canvas*> inSceneOrder;
+  bool stale = true;  // a canvas was enabled or disabled since the list was made
+  // The scenes walked: a scene loaded or unloaded, or another world, also makes it anew.
+  const World* world = nullptr;
+  std::vector<Scene*> scenes;
+};
+EnabledCanvases& enabledCanvases() {
+  static EnabledCanvases e;
+  return e;
+}
+}  // namespace
+
+Canvas::~Canvas() { enabledCanvases().stale = true; }
+void Canvas::onEnable() { enabledCanvases().stale = true; }
+void Canvas::onDisable() { enabledCanvases().stale = true; }
+
+const std::vector<Canvas*>& Canvas::enabledInSceneOrder() {
+  EnabledCanvases& e = enabledCanvases();
+  const World* world = World::exists() ? &World::current() : nullptr;
+  if (!e.stale && world == e.world && (!world || world->loadedScenes() == e.scenes)) return e.inSceneOrder;
+  e.inSceneOrder.clear();
+  e.world = world;
+  e.scenes.clear();
+  if (world) {
+    e.scenes = world->loadedScenes();
+    world->forEachComponent<Canvas>([&](Canvas& c) {
+      if (c.isActiveAndEnabled()) e.inSceneOrder.push_back(&c);
+    });
+  }
+  e.stale = false;
+  return e.inSceneOrder;
+}
 
 const UiSettings& Canvas::settings() {
   static UiSettings s;

@@ -325,6 +325,14 @@ TEST_F(UiTest, APointerHitsTheCanvasDrawnOnTopAndTheFirstOfEqualOnes) {
   EXPECT_EQ(hit(), "LowBox");
   canvases["Low"]->setEnabled(false);
   EXPECT_EQ(hit(), "Base");
+  // The canvases are a kept list: each change of a canvas shows in the next hit.
+  canvases["Low"]->setEnabled(true);
+  EXPECT_EQ(hit(), "LowBox");
+  canvases["Twin"]->receivesInput = true;
+  canvases["High"]->sceneObject().setActive(true);
+  EXPECT_EQ(hit(), "HighBox") << "of equal ones the first in the scene, though it was enabled last";
+  play.world().destroyImmediate(canvases["High"]->sceneObject());
+  EXPECT_EQ(hit(), "TwinBox");
 }
 
 }  // namespace
