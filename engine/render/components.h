@@ -52,6 +52,8 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   /// did not test (in a frame that draws nothing, only renderers with a visibility listener are
   /// tested) is tested when asked, against that update's cameras.
   bool isVisible() const;
+  /// The mesh's bounds in the world, kept until the object moves or the mesh changes.
+  const Bounds& worldBounds() const;
 
   void onEnable() override;
   void onDisable() override;
@@ -64,6 +66,10 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   uint64_t seenStamp_ = 0;    // the visibility update that last saw it
   uint64_t testedStamp_ = 0;  // the visibility update that last tested it
   RegistrySlot registryIndex_;
+  mutable Bounds worldBounds_;
+  mutable uint64_t boundsVersion_ = 0;  // the transform's world version they were made at
+  mutable uint64_t boundsMesh_ = 0;     // and the mesh's id
+  mutable bool boundsValid_ = false;
 };
 
 enum class CameraClear { SolidColor, DepthOnly };

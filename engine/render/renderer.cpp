@@ -20,6 +20,7 @@ namespace lw {
 namespace {
 Renderer* gCurrent = nullptr;
 constexpr long long kUnusedFrames = 120;  // GPU copies not drawn for this long are dropped
+constexpr GLuint64 kLastFrameWaitNs = 1'000'000'000;  // then the frame goes ahead regardless
 }  // namespace
 
 bool LitProgram::build(int shadowTaps) {
@@ -62,6 +63,22 @@ bool Renderer::Impl::init() {
   ui = std::make_unique<UiRenderer>();
   if (!ui->init()) return false;
   return true;
+}
+
+Renderer::Impl::~Impl() {
+  if (lastFrameDone) glDeleteSync(lastFrameDone);
+}
+
+void Renderer::Impl::waitForLastFrame() {
+  if (!lastFrameDone) return;
+  glClientWaitSync(lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, kLastFrameWaitNs);
+  glDeleteSync(lastFrameDone);
+  lastFrameDone = nullptr;
+}
+
+void Renderer::Impl::markFrameEnd() {
+  if (lastFrameDone) glDeleteSync(lastFrameDone);
+  lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 Renderer::Renderer(Window* window) : impl_(std::make_unique<Impl>()) {
@@ -221,16 +238,21 @@ void Renderer::render(const RenderFrame& frame) {
 }
 
 void Renderer::draw() {
-  SceneFrame frame = gatherScene();
+  SceneFrame& frame = impl_->gathered;
+  gatherScene(frame);
   updateVisibility(frame);
   for (const ContactShadow* c : enabledContactShadows())
     if (c->isActiveAndEnabled()) frame.contactShadows.push_back(c->draw());
   if (!impl_->ready) return;
   if (QualityLevel::current() != impl_->level) setQualityLevel(QualityLevel::current());
   Screen::setSize(width(), height());
+  // The game's step and the gathering above ran beside the last frame's rasterising; its
+  // drawing does not.
+  impl_->waitForLastFrame();
   impl_->renderFrame(frame);
   impl_->ui->drawCanvases(impl_->final.fbo(), impl_->final.width(), impl_->final.height());
   presentToWindow();
+  impl_->markFrameEnd();
 }
 
 void Renderer::presentToWindow() {

@@ -7,6 +7,7 @@
 
 #include "engine/render/gl_util.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scene_gather.h"
 
 namespace lw {
 
@@ -93,7 +94,11 @@ struct Renderer::Impl {
 
   FrameStats stats;
   long long frame = 0;
+  SceneFrame gathered;  // the scene's last frame, kept for the room of its lists
   std::unique_ptr<UiRenderer> ui;
+  GLsync lastFrameDone = nullptr;  // signalled when the rasteriser has finished the last frame
+
+  ~Impl();
 
   bool init();
   void ensureTargets();
@@ -121,6 +126,10 @@ struct Renderer::Impl {
   void clearScreen(bool colour);
   void resolveToFinal();
   void dropUnused();
+  /// Waits until the last frame is drawn: the software rasteriser would otherwise queue more
+  /// frames behind a busy machine, each holding its binned triangles in memory.
+  void waitForLastFrame();
+  void markFrameEnd();
 };
 
 }  // namespace lw

@@ -42,7 +42,6 @@ bool seenByAny(const std::vector<CameraFrustum>& frusta, uint32_t layer, const B
   });
 }
 
-Bounds worldBoundsOf(const MeshRenderer& r) { return r.mesh->bounds().transformed(r.transform().localToWorld()); }
 }  // namespace
 
 /// One visibility update: the cameras' frusta, the renderers tested against them, and the
@@ -84,7 +83,7 @@ class VisibilityPass {
   /// Asked of a renderer the last update did not test: tested now against that update's cameras.
   static bool seenLastTime(const MeshRenderer& r) {
     if (r.testedStamp_ == state().stamp) return r.visible_;
-    return r.isActiveAndEnabled() && r.mesh && seenByAny(state().frusta, r.layer, worldBoundsOf(r));
+    return r.isActiveAndEnabled() && r.mesh && seenByAny(state().frusta, r.layer, r.worldBounds());
   }
 
  private:
@@ -115,13 +114,30 @@ RenderSettings sceneSettings() {
 }
 }  // namespace
 
-SceneFrame gatherScene() {
-  SceneFrame f;
+const Bounds& MeshRenderer::worldBounds() const {
+  const uint64_t version = transform().worldVersion();
+  if (!boundsValid_ || version != boundsVersion_ || mesh->id() != boundsMesh_) {
+    worldBounds_ = mesh->bounds().transformed(transform().localToWorld());
+    boundsVersion_ = version;
+    boundsMesh_ = mesh->id();
+    boundsValid_ = true;
+  }
+  return worldBounds_;
+}
+
+void gatherScene(SceneFrame& f) {
+  f.items.clear();
+  f.sources.clear();
+  f.cameras.clear();
+  f.lines.clear();
+  f.contactShadows.clear();
   f.settings = sceneSettings();
+  f.items.reserve(enabledMeshRenderers().size());
+  f.sources.reserve(enabledMeshRenderers().size());
   for (MeshRenderer* r : enabledMeshRenderers()) {
     if (!r->isActiveAndEnabled() || !r->mesh) continue;
     const std::shared_ptr<Material>& m = r->sharedMaterial();
-    DrawItem it;
+    DrawItem& it = f.items.emplace_back();
     it.mesh = r->mesh.get();
     it.world = r->transform().localToWorld();
     it.colour = m ? m->colour : vec4(1);
@@ -129,7 +145,8 @@ SceneFrame gatherScene() {
     it.receiveShadows = r->receiveShadows && (!m || m->receiveShadows);
     it.castShadows = r->castShadows;
     it.layer = r->layer;
-    f.items.push_back(it);
+    // Kept by the renderer while its object stands still: most of a city never moves.
+    it.worldBounds = r->worldBounds();
     f.sources.push_back(r);
   }
   for (Camera* c : enabledCameras())
@@ -149,7 +166,11 @@ SceneFrame gatherScene() {
     d.layer = l->layer;
     f.lines.push_back(std::move(d));
   }
-  f.finish();
+}
+
+SceneFrame gatherScene() {
+  SceneFrame f;
+  gatherScene(f);
   return f;
 }
 
@@ -170,7 +191,7 @@ void updateSceneVisibility() {
       Component* c = listeners[i];
       if (!c || !c->sceneObject().activeInHierarchy()) continue;
       c->sceneObject().forEachComponent<MeshRenderer>([&](MeshRenderer& r) {
-        if (r.isActiveAndEnabled() && r.mesh && !pass.tested(r)) pass.test(r, worldBoundsOf(r));
+        if (r.isActiveAndEnabled() && r.mesh && !pass.tested(r)) pass.test(r, r.worldBounds());
       });
     }
   }

@@ -21,8 +21,11 @@ const std::vector<MeshRenderer*>& enabledMeshRenderers();
 const std::vector<Camera*>& enabledCameras();
 const std::vector<LineRenderer*>& enabledLineRenderers();
 
-/// Everything active and enabled in the loaded scenes: renderers, cameras, lines, the light.
+/// Everything active and enabled in the loaded scenes: renderers, cameras, lines, the light,
+/// with each item's world bounds filled.
 SceneFrame gatherScene();
+/// The same into a frame kept from the last one, whose lists keep their room.
+void gatherScene(SceneFrame& into);
 /// Tests each gathered renderer against every camera's frustum; a renderer now seen by some
 /// camera gets onBecameVisible on its scene object's components, one no longer seen by any
 /// (or disabled since) gets onBecameInvisible.

@@ -116,6 +116,25 @@ TEST(Visibility, EventsFollowTheCamerasFrusta) {
   EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false, true, false}));
 }
 
+TEST(Visibility, KeptWorldBoundsFollowAMovedParentAndANewMesh) {
+  VisibilityScene s;
+  SceneObject& parent = s.world.createObject("Parent");
+  s.box.setParent(&parent);
+  updateSceneVisibility();
+  EXPECT_TRUE(s.renderer.isVisible());
+  parent.transform().setPosition(vec3(0, 0, -30));  // takes the box behind the camera
+  updateSceneVisibility();
+  EXPECT_FALSE(s.renderer.isVisible());
+  parent.transform().setPosition(vec3(0));
+  updateSceneVisibility();
+  EXPECT_TRUE(s.renderer.isVisible());
+  // Triangles far aside: the same object, a mesh no camera sees.
+  s.renderer.mesh = std::make_shared<Mesh>(std::vector<vec3>{vec3(500, 0, 0), vec3(500, 1, 0), vec3(501, 0, 0)});
+  updateSceneVisibility();
+  EXPECT_FALSE(s.renderer.isVisible());
+  EXPECT_EQ(s.recorder.events, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST(Visibility, DisablingTheRendererOrItsCullingLayerHidesIt) {
   VisibilityScene s;
   updateSceneVisibility();
