@@ -142,6 +142,12 @@ double processCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -176,16 +182,28 @@ double peakMemoryMb() {
   return double(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+/// What each timed frame took.
+struct FrameTimes {
+  std::vector<double> ms;      // wall
+  std::vector<double> cpu;     // CPU of all threads
+  std::vector<double> mainMs;  // CPU of the calling (main) thread
+};
+
+double mean(const std::vector<double>& v) {
+  return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
 /// Frame times and each pass's draw calls and triangles as benchmark counters.
-void report(benchmark::State& state, const std::vector<double>& ms, const std::vector<double>& cpu,
-            const FrameStats& stats) {
-  state.counters["median_ms"] = median(ms);
+void report(benchmark::State& state, const FrameTimes& t, const FrameStats& stats) {
+  state.counters["median_ms"] = median(t.ms);
   // The mean as well: a view drawn every other frame (the minimap) makes two kinds of frame.
-  state.counters["mean_ms"] = ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
-  state.counters["cpu_mean_ms"] = cpu.empty() ? 0 : std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
+  state.counters["mean_ms"] = mean(t.ms);
+  state.counters["cpu_mean_ms"] = mean(t.cpu);
   // All threads' CPU time: the work a frame costs, which the load of other programs on the
   // machine disturbs much less than the wall time does.
-  state.counters["cpu_ms"] = median(cpu);
+  state.counters["cpu_ms"] = median(t.cpu);
+  // The main thread alone: with many rasteriser threads the frame cannot be shorter.
+  state.counters["main_ms"] = mean(t.mainMs);
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["triangles"] = double(stats.triangles);
   for (const PassStats& p : stats.passes) {
@@ -198,32 +216,38 @@ void report(benchmark::State& state, const std::vector<double>& ms, const std::v
 }
 
 template <class DrawOnce>
-void timeFrames(benchmark::State& state, DrawOnce&& draw, std::vector<double>& ms, std::vector<double>& cpu) {
+FrameTimes timeFrames(benchmark::State& state, DrawOnce&& draw) {
   draw();  // warm-up: GPU copies, targets, shader variants
   glFinish();
+  FrameTimes t;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    double c0 = processCpuMs();
+    double c0 = processCpuMs(), m0 = threadCpuMs();
     draw();
     glFinish();  // the software rasteriser works behind the call: count its whole frame
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    cpu.push_back(processCpuMs() - c0);
+    t.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    t.cpu.push_back(processCpuMs() - c0);
+    t.mainMs.push_back(threadCpuMs() - m0);
   }
+  return t;
+}
+
+/// False, with the benchmark skipped, where there is no GL context to draw with.
+bool haveContext(benchmark::State& state) {
+  if (benchWindow().ok()) return true;
+  state.SkipWithError("no offscreen GL context");
+  return false;
 }
 
 void BM_CityFrame(benchmark::State& state) {
-  if (!benchWindow().ok()) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
+  if (!haveContext(state)) return;
   static CityScene city;
   Renderer renderer;
   renderer.setOutputSize(1280, 720);
   renderer.setQualityLevel(int(state.range(0)));
-  std::vector<double> ms, cpu;
-  timeFrames(state, [&] { renderer.render(city.frame); }, ms, cpu);
+  FrameTimes t = timeFrames(state, [&] { renderer.render(city.frame); });
   state.counters["meshes"] = double(city.frame.items.size());
-  report(state, ms, cpu, renderer.stats());
+  report(state, t, renderer.stats());
   savePictures(renderer, city.frame, int(state.range(0)));
 }
 BENCHMARK(BM_CityFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -267,24 +291,23 @@ struct ShippedCity {
   }
 };
 
-ShippedCity& shippedCity() {
+/// The shipped city drawn at a quality level; null, with the benchmark skipped, without a GL
+/// context.
+ShippedCity* shippedCity(benchmark::State& state, int qualityLevel) {
+  if (!haveContext(state)) return nullptr;
   static ShippedCity city;
-  return city;
+  city.renderer->setQualityLevel(qualityLevel);
+  return &city;
 }
 
 // The drawing alone: gathering, visibility, the shadow, map and screen passes and the HUD.
 void BM_GameCity(benchmark::State& state) {
-  if (!benchWindow().ok()) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
-  ShippedCity& city = shippedCity();
-  Renderer& renderer = *city.renderer;
-  renderer.setQualityLevel(int(state.range(0)));
-  std::vector<double> ms, cpu;
-  timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
+  ShippedCity* city = shippedCity(state, int(state.range(0)));
+  if (!city) return;
+  Renderer& renderer = *city->renderer;
+  FrameTimes t = timeFrames(state, [&] { renderer.draw(); });
   state.counters["renderers"] = double(enabledMeshRenderers().size());
-  report(state, ms, cpu, renderer.stats());
+  report(state, t, renderer.stats());
   if (const char* dir = std::getenv("LANEWAY_BENCH_PICTURES"); dir && *dir)
     renderer.writePng(std::string(dir) + "/game_city_q" + std::to_string(state.range(0)) + ".png");
 }
@@ -295,13 +318,10 @@ BENCHMARK(BM_GameCity)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->M
 // lookups (the map is still drawn), 6 three quarters of the shadow map's texels,
 // 7 the HUD.
 void BM_GameCityWithout(benchmark::State& state) {
-  if (!benchWindow().ok()) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
-  ShippedCity& city = shippedCity();
+  ShippedCity* shipped = shippedCity(state, QualityLevel::kMedium);
+  if (!shipped) return;
+  ShippedCity& city = *shipped;
   Renderer& renderer = *city.renderer;
-  renderer.setQualityLevel(QualityLevel::kMedium);
   QualitySettings q = renderer.quality();
   const int part = int(state.range(0));
   if (part == 1) q.shadowMap = false;
@@ -318,9 +338,8 @@ void BM_GameCityWithout(benchmark::State& state) {
     for (Canvas* c : World::current().findComponents<Canvas>())
       if (c->enabled()) hud.push_back(c);
   for (Canvas* c : hud) c->setEnabled(false);
-  std::vector<double> ms, cpu;
-  timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
-  report(state, ms, cpu, renderer.stats());
+  FrameTimes t = timeFrames(state, [&] { renderer.draw(); });
+  report(state, t, renderer.stats());
   if (city.map) city.map->camera->setEnabled(true);
   if (light) light->settings.fog = true;
   if (screen) screen->drawShadows = true;
@@ -333,19 +352,14 @@ BENCHMARK(BM_GameCityWithout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->
 // Edge smoothing at Medium: Medium's settings with 2 or 4 samples a pixel (High has 4), to
 // weigh against Medium's own frame in the same run.
 void BM_GameCitySmoothedMedium(benchmark::State& state) {
-  if (!benchWindow().ok()) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
-  ShippedCity& city = shippedCity();
-  Renderer& renderer = *city.renderer;
-  renderer.setQualityLevel(QualityLevel::kMedium);
+  ShippedCity* city = shippedCity(state, QualityLevel::kMedium);
+  if (!city) return;
+  Renderer& renderer = *city->renderer;
   QualitySettings smoothed = renderer.quality();
   smoothed.msaaSamples = int(state.range(0));
   renderer.setQualitySettings(smoothed);
-  std::vector<double> ms, cpu;
-  timeFrames(state, [&] { renderer.draw(); }, ms, cpu);
-  report(state, ms, cpu, renderer.stats());
+  FrameTimes t = timeFrames(state, [&] { renderer.draw(); });
+  report(state, t, renderer.stats());
   state.SetLabel("Medium, " + std::to_string(state.range(0)) + " samples");
 }
 BENCHMARK(BM_GameCitySmoothedMedium)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -353,18 +367,13 @@ BENCHMARK(BM_GameCitySmoothedMedium)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kM
 // A whole frame of the game at the default quality: the traffic and the player's car driven
 // (physics, traffic drivers, the cameras) and then drawn.
 void BM_GameCityFrame(benchmark::State& state) {
-  if (!benchWindow().ok()) {
-    state.SkipWithError("no offscreen GL context");
-    return;
-  }
-  ShippedCity& city = shippedCity();
-  city.renderer->setQualityLevel(int(state.range(0)));
-  std::vector<double> ms, cpu;
-  timeFrames(state, [&] {
-    city.engine->frame();
-    city.followPlayer();
-  }, ms, cpu);
-  report(state, ms, cpu, city.renderer->stats());
+  ShippedCity* city = shippedCity(state, int(state.range(0)));
+  if (!city) return;
+  FrameTimes t = timeFrames(state, [&] {
+    city->engine->frame();
+    city->followPlayer();
+  });
+  report(state, t, city->renderer->stats());
 }
 BENCHMARK(BM_GameCityFrame)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
