@@ -14,6 +14,17 @@ using test::project;
 
 constexpr int W = 320, H = 240;
 
+/// A map camera straight above the origin, looking down with the world's forward at the
+/// picture's top, drawing into `target`.
+CameraView topDownTextureCamera(std::shared_ptr<RenderTexture> target) {
+  CameraView c;
+  c.position = vec3(0, 50, 0);
+  c.rotation = lookRotation(vec3(0, -1, 0), kForward);
+  c.orthographic = true;
+  c.target = std::move(target);
+  return c;
+}
+
 struct TestScene {
   std::shared_ptr<Mesh> box = Mesh::box(vec3(2));
   std::shared_ptr<Mesh> ground = Mesh::plane(vec2(200), 4);
@@ -41,23 +52,20 @@ struct TestScene {
     frame.cameras.push_back(c);
     return frame.cameras.back();
   }
+  /// A flat unlit green slab at the origin, a screen camera beside it and a map camera above
+  /// it drawing into a `size` x `size` texture (the one returned, last in the list).
+  CameraView& slabUnderAMap(int size) {
+    add(box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
+    camera(vec3(0, 0, -10), vec3(0));
+    frame.cameras.push_back(topDownTextureCamera(std::make_shared<RenderTexture>(size, size)));
+    return frame.cameras.back();
+  }
   RgbImage draw(Renderer& r) {
     frame.finish();
     r.render(frame);
     return r.capture();
   }
 };
-
-/// A map camera straight above the origin, looking down with the world's forward at the
-/// picture's top, drawing into `target`.
-CameraView topDownTextureCamera(std::shared_ptr<RenderTexture> target) {
-  CameraView c;
-  c.position = vec3(0, 50, 0);
-  c.rotation = lookRotation(vec3(0, -1, 0), kForward);
-  c.orthographic = true;
-  c.target = std::move(target);
-  return c;
-}
 
 TEST(SceneRender, LitBoxShowsALitAndAShadedFaceOverGround) {
   auto r = test::makeRenderer(W, H);
@@ -311,13 +319,10 @@ TEST(SceneRender, CameraDrawsIntoItsTextureBeforeTheScreen) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
   TestScene s;
-  s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
-  s.camera(vec3(0, 0, -10), vec3(0));
-  CameraView minimap = topDownTextureCamera(std::make_shared<RenderTexture>(64, 64));
+  CameraView& minimap = s.slabUnderAMap(64);
   minimap.orthographicSize = 10;
   minimap.background = {0, 0, 1, 1};
   minimap.depth = 5;  // listed after the screen camera, still drawn first
-  s.frame.cameras.push_back(minimap);
   s.draw(*r);
   RgbImage map = r->capture(*minimap.target);
   ASSERT_EQ(map.width, 64);
@@ -329,11 +334,8 @@ TEST(SceneRender, ATextureCameraDrawingEveryOtherFrameKeepsItsPictureBetween) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
   TestScene s;
-  s.add(s.box, vec3(0), vec4(0, 1, 0, 1), vec3(3, 0.1f, 3)).unlit = true;
-  s.camera(vec3(0, 0, -10), vec3(0));
-  CameraView map = topDownTextureCamera(std::make_shared<RenderTexture>(32, 32));
-  map.drawEveryFrames = 2;
-  s.frame.cameras.push_back(map);
+  s.slabUnderAMap(32).drawEveryFrames = 2;
+  const CameraView& map = s.frame.cameras.back();
   std::vector<glm::u8vec3> seen;
   for (vec4 colour : {vec4(0, 1, 0, 1), vec4(1, 0, 0, 1), vec4(0, 0, 1, 1)}) {
     s.frame.items.front().colour = colour;
