@@ -22,7 +22,6 @@ using lw::vec3;
 constexpr float kPartYaw = 270;      // deg: a part's right axis then runs along world +z
 constexpr float kGrassDrop = 0.03f;  // m the verges lie below the road
 constexpr float kMarkingLift = 0.02f;
-constexpr float kGroundDepth = 0.4f;  // m, the ground collider's slab
 constexpr float kRailBottom = 0.45f, kRailTop = 0.8f, kPostHeight = 0.9f;  // m
 constexpr int kRidgeSegments = 8;     // along a part
 constexpr int kHighwayDriveTraffic = 20;  // traffic cars brought to life, as a free ride's density
@@ -109,7 +108,13 @@ void partColliders(lw::SceneObject& road, const HighwayLook& l) {
     o.transform().setLocalPosition(centre);
     o.addComponent<lw::BoxCollider>().setSize(size);
   };
-  solid("Ground", {0, -kGroundDepth * 0.5f, L * 0.5f}, {2 * (half + l.verge), kGroundDepth, L});
+  // The ground is flat triangles, as the city's: a wheel's ray meets them exactly. A box's top
+  // met by a ray comes up to 3 cm high here and there, and within a few millimetres of a seam
+  // the ray can meet the next box's edge with a normal tipped 50 degrees, a kick that threw a
+  // car at speed.
+  const float edge = half + l.verge;
+  road.createChild("Ground").addComponent<lw::MeshCollider>().setMesh({{-edge, 0, 0}, {edge, 0, 0}, {edge, 0, L}, {-edge, 0, L}},
+                                                                      {0, 2, 1, 0, 3, 2});
   for (float side : {-1.f, 1.f})
     solid("Barrier", {side * (half + l.barrierOffset), kPostHeight * 0.5f, L * 0.5f}, {0.3f, kPostHeight, L});
 }

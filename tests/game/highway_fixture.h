@@ -106,6 +106,7 @@ struct HighwayRunOptions {
   RoadMode road = RoadMode::Highway;
   uint64_t seed = 1;
   bool driver = false;              // a lane driver holds the car's speed and line
+  int carIndex = 0;                 // the player's car: its place in the shipped catalogue
 };
 
 struct HighwayRun {
@@ -143,7 +144,7 @@ struct HighwayRun {
     waiting.origin = {60, waiting.origin.y, 0};
     runner->pool = buildTrafficPool(s, kHighwayTrafficPool, CarData{}, runner->map.section, waiting);
 
-    car = &buildCar(s, stockCar(), {GameMode::GamePlay, true, "PlayerCar"});
+    car = &buildCar(s, stockCars().at(std::size_t(o.carIndex)), {GameMode::GamePlay, true, "PlayerCar"});
     const RoadMode road = o.road;
     car->hooks.roadMode = [road] { return road; };
     lw::Ref<HighwayMapRunner> map(runner);

@@ -103,30 +103,36 @@ TEST_F(CityAutopilot, SlidesInHandbrakeCirclesOnTheEmptyLotWithoutHittingAnythin
 }
 
 TEST(HighwayAutopilot, PassesTrafficCloselyAtSpeedWithoutTouchingIt) {
-  lw::Play play;
-  registerScenes(play.world());
-  play.boot(kHighwayDriveScene);
-  play.seconds(1);
-  autopilot::Autopilot driver(play, nullptr);
-  const float start = driver.position().z;
-  // Count the passes as the close-overtake rays would: a traffic car level with the car,
-  // its centre within the gap the rays reach, passed at 1.15 times its speed or more.
+  // A few traffic draws: on one stretch of road a draw may hold no car the driver can pass
+  // (about two in three meet fewer than two), so the passes are counted over them all.
+  constexpr uint64_t kDraws = 3;
   int passes = 0;
-  std::vector<lw::SceneObject*> counted;
-  const bool drove = driver.highway({-5.25f, -1.75f, 1.75f, 5.25f}, [&] {
-    for (lw::SceneObject* o : play.world().findAllWithTag(CarAISystem::kTag)) {
-      const lw::vec3 d = o->transform().position() - driver.position();
-      if (std::abs(d.z) < 1 && std::abs(d.x) < 3.2f && std::find(counted.begin(), counted.end(), o) == counted.end()) {
-        counted.push_back(o);
-        ++passes;
+  for (uint64_t seed = 1; seed <= kDraws; ++seed) {
+    SCOPED_TRACE(testing::Message() << "traffic draw " << seed);
+    lw::Play play(lw::PlaySettings{.seed = seed});
+    registerScenes(play.world());
+    play.boot(kHighwayDriveScene);
+    play.seconds(1);
+    autopilot::Autopilot driver(play, nullptr);
+    const float start = driver.position().z;
+    // Count the passes as the close-overtake rays would: a traffic car level with the car,
+    // its centre within the gap the rays reach, passed at 1.15 times its speed or more.
+    std::vector<lw::SceneObject*> counted;
+    const bool drove = driver.highway({-5.25f, -1.75f, 1.75f, 5.25f}, [&] {
+      for (lw::SceneObject* o : play.world().findAllWithTag(CarAISystem::kTag)) {
+        const lw::vec3 d = o->transform().position() - driver.position();
+        if (std::abs(d.z) < 1 && std::abs(d.x) < 3.2f && std::find(counted.begin(), counted.end(), o) == counted.end()) {
+          counted.push_back(o);
+          ++passes;
+        }
       }
-    }
-    return driver.position().z - start > 650;  // the section's end is near
-  }, 40);
-  EXPECT_TRUE(drove) << "reached " << driver.position().z - start << " m";
+      return driver.position().z - start > 650;  // the section's end is near
+    }, 40);
+    EXPECT_TRUE(drove) << "reached " << driver.position().z - start << " m";
+    EXPECT_GT(driver.speed(), 110);
+    for (const auto& b : driver.bumps()) ADD_FAILURE() << b;
+  }
   EXPECT_GE(passes, 2);
-  EXPECT_GT(driver.speed(), 110);
-  for (const auto& b : driver.bumps()) ADD_FAILURE() << b;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The endless highway's road parts: in order along +z, long enough that the fastest car
 // cannot outrun one moved part every half second, lanes on asphalt between the guard rails,
-// and the player's car driving up the road where a run puts it.
+// flat and level across the seams, and the player's car driving up the road where a run
+// puts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/app/play.h"
 #include "engine/physics/physics_world.h"
@@ -31,6 +33,27 @@ float groundHeight(float x, float z) {
   return lw::Physics::raycast({x, 20, z}, {0, -1, 0}, hit) ? hit.point.y : -100.f;
 }
 
+/// A wheel's ray (from its mount, about 0.6 m up) meets the road flat and level in every lane
+/// right up to each seam between two parts and past it. A road of boxes read up to 3 cm high
+/// here and there, and a ray a few millimetres short of a seam met the next box's edge with
+/// its normal tipped 50 degrees: the kick threw a car at speed.
+void expectFlatAcrossTheSeams(const HighwayLayout& layout) {
+  constexpr float kReach = 0.05f, kStep = 0.001f;  // m either side of a seam, between two rays
+  constexpr float kMountHeight = 0.6f, kRay = 1;   // m
+  int uneven = 0;
+  for (int seam = 1; seam < layout.partCount(); ++seam)
+    for (float d = -kReach; d <= kReach; d += kStep)
+      for (float lane : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+        const lw::vec3 from{lane * layout.stripWidth, kMountHeight, layout.partLength * float(seam) + d};
+        lw::RaycastHit hit;
+        const bool flat = lw::Physics::raycast(from, {0, -1, 0}, hit, kRay) && std::abs(hit.point.y) < 1e-4f &&
+                          hit.normal.y > 0.9999f;
+        if (!flat && ++uneven <= 3)
+          ADD_FAILURE() << "at x " << from.x << ", z " << from.z << ": " << hit.point.y << " m up, normal y " << hit.normal.y;
+      }
+  EXPECT_EQ(uneven, 0) << "rays that met the road other than flat and level";
+}
+
 TEST(Highway, PartsRunAlongZLongerThanTheFastestCarGoesInHalfASecond) {
   for (HighwayKind kind : {HighwayKind::OneWay, HighwayKind::TwoWay}) {
     lw::Play play;
@@ -52,6 +75,7 @@ TEST(Highway, PartsRunAlongZLongerThanTheFastestCarGoesInHalfASecond) {
       for (float z : {layout.partLength * 2, layout.partLength * 2.5f}) EXPECT_NEAR(groundHeight(lane * w, z), 0.f, 1e-3f);
     EXPECT_GT(groundHeight(2 * w + 3, layout.partLength), 0.5f);
     EXPECT_GT(groundHeight(-2 * w - 3, layout.partLength), 0.5f);
+    expectFlatAcrossTheSeams(layout);
   }
 }
 

@@ -1,10 +1,12 @@
 // Highway runs as a player drives them: the endless road holding up over minutes at speed
-// with traffic on it, and close overtakes of traffic counted on the HUD's counter.
+// with traffic on it, its part seams crossed smoothly at top speed, and close overtakes of
+// traffic counted on the HUD's counter.
 #include <gtest/gtest.h>
 
 #include "tests/game/endless_run.h"
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/wheel_collider.h"
 #include "game/vehicle/constants.h"
 
 namespace laneway {
@@ -12,6 +14,7 @@ namespace {
 
 using test::HighwayRun;
 using test::stockCar;
+using test::stockCars;
 
 TEST(HighwayRun, TwoMinutesAt150WithTrafficKeepTheWorldSmallTheTrafficOnTheRoadAndTheDistanceTrue) {
   HighwayRun run({.traffic = 20, .driver = true});
@@ -37,6 +40,57 @@ TEST(HighwayRun, AMinuteOnTheTwoWayRoadLosesNoOncomingCarEither) {
   EXPECT_EQ(r.trafficCars, 20);
   EXPECT_EQ(r.lostCars, 0);
   EXPECT_NEAR(r.distance, r.integrated, 0.001 * r.integrated);
+}
+
+/// The body's touches of anything but traffic (the road, the rails).
+class BodyTouches : public lw::Behaviour<BodyTouches> {
+ public:
+  std::vector<std::string> touched;
+  void onCollision(const lw::Collision& c) override {
+    if (c.otherTag != CarAISystem::kTag) touched.push_back(c.other ? c.other->name : "?");
+  }
+};
+
+// At its top speed in a straight line the car crosses part after part (and a shift of the
+// section) on a still suspension: a road that read a few centimetres high here and there
+// shook the springs by up to 4 cm a step, and a seam's edge once threw a car into a spin.
+TEST(HighwayRun, AtTopSpeedTheCarCrossesThePartSeamsSmoothly) {
+  constexpr double kSettle = 3, kDrive = 12;     // s
+  constexpr float kStartKmh = 150;
+  constexpr float kStillSpring = 0.002f;         // m a wheel's compression may move in a step
+  constexpr float kStraightYaw = 0.02f;          // rad/s
+  for (int carIndex : {0, 4}) {  // the light hatchback that spun, and the fastest car
+    SCOPED_TRACE(stockCars().at(std::size_t(carIndex)).name);
+    HighwayRun run({.driver = true, .carIndex = carIndex});
+    auto& touches = run.car->sceneObject().addComponent<BodyTouches>();
+    run.driver->kmh = 400;  // flat out
+    run.driver->lineX = -1.5f * run.map().stripWidth();
+    run.play.seconds(0.5);  // on its springs; then in the lane at speed
+    run.car->transform().setPosition(run.car->transform().position() + lw::vec3(run.driver->lineX, 0, 0));
+    run.body().setVelocity(run.car->transform().forward() * (kStartKmh / 3.6f));
+    run.play.seconds(kSettle);
+    const float startDistance = run.map().Distance();
+    std::vector<float> last;
+    float springMove = 0, yaw = 0, tippedContact = 1;
+    const double start = lw::Time::time();
+    while (lw::Time::time() - start < kDrive) {
+      run.play.frames(1);
+      std::vector<float> now;
+      for (const Wheel* w : run.car->wheels.all()) {
+        now.push_back(w->wheelCollider->compression());
+        lw::WheelHit hit;
+        if (w->wheelCollider->getGroundHit(hit)) tippedContact = std::min(tippedContact, hit.normal.y);
+      }
+      for (std::size_t i = 0; i < last.size(); ++i) springMove = std::max(springMove, std::abs(now[i] - last[i]));
+      last = now;
+      yaw = std::max(yaw, std::abs(run.body().angularVelocity().y));
+    }
+    EXPECT_GT(run.map().Distance() - startDistance, 6 * run.map().partLength()) << "seams crossed";
+    EXPECT_LT(springMove, kStillSpring) << "m of a wheel's compression in one step";
+    EXPECT_GT(tippedContact, 0.999f) << "the lowest contact normal's y";
+    EXPECT_LT(yaw, kStraightYaw) << "rad/s of yaw";
+    EXPECT_TRUE(touches.touched.empty()) << "the body touched " << touches.touched.front();
+  }
 }
 
 /// The one traffic car of the run, put in the lane right of the middle `ahead` m in front of
