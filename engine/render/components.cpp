@@ -60,6 +60,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       mesh(other.mesh),
       castShadows(other.castShadows),
       receiveShadows(other.receiveShadows),
+      occluder(other.occluder),
       layer(other.layer),
       material_(other.ownsMaterial_ && other.material_ ? std::make_shared<Material>(*other.material_)
                                                        : other.material_),

@@ -38,6 +38,9 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   std::shared_ptr<Mesh> mesh;
   bool castShadows = true;
   bool receiveShadows = true;
+  /// The mesh is a solid box that fills its bounds (a building's walls): a camera does not
+  /// draw what stands wholly behind it.
+  bool occluder = false;
   uint32_t layer = 0;  // 0..31, against each camera's culling mask
 
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }

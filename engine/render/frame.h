@@ -78,6 +78,7 @@ struct DrawItem {
   bool unlit = false;
   bool receiveShadows = true;
   bool castShadows = true;
+  bool occluder = false;  // a solid box filling its mesh's bounds: hides what is behind it (occlusion.h)
   uint32_t layer = 0;  // 0..31, tested against a camera's culling mask
   Bounds worldBounds;  // filled by RenderFrame::finish()
 };

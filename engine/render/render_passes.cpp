@@ -218,10 +218,14 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   float pixelsPerMetreAtOne = viewHeight / (2 * std::tan(glm::radians(cam.fieldOfView) * 0.5f));
   visible.clear();
   std::vector<int> blended;
+  if (cam.orthographic)
+    occluders.clear();  // a map's view from above: the buildings hide nothing but their feet
+  else
+    occluders.choose(rf, frustum, cam.position);
   for (int i = 0; i < int(rf.items.size()); ++i) {
     const DrawItem& it = rf.items[std::size_t(i)];
     if (!it.mesh || !(cam.cullingMask & (1u << (it.layer & 31u)))) continue;
-    if (!frustum.intersects(it.worldBounds)) continue;
+    if (!frustum.intersects(it.worldBounds) || occluders.hides(it.worldBounds)) continue;
     (it.colour.a < 1 ? blended : visible).push_back(i);
   }
   stats.visibleItems += int(visible.size() + blended.size());

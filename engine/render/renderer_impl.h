@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/gl_util.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_gather.h"
 
@@ -94,6 +95,7 @@ struct Renderer::Impl {
 
   FrameStats stats;
   long long frame = 0;
+  Occluders occluders;  // of the camera being drawn
   SceneFrame gathered;  // the scene's last frame, kept for the room of its lists
   std::unique_ptr<UiRenderer> ui;
   GLsync lastFrameDone = nullptr;  // signalled when the rasteriser has finished the last frame

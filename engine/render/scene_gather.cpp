@@ -144,6 +144,7 @@ void gatherScene(SceneFrame& f) {
     it.unlit = m && m->unlit;
     it.receiveShadows = r->receiveShadows && (!m || m->receiveShadows);
     it.castShadows = r->castShadows;
+    it.occluder = r->occluder;
     it.layer = r->layer;
     // Kept by the renderer while its object stands still: most of a city never moves.
     it.worldBounds = r->worldBounds();

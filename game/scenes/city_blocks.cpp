@@ -55,12 +55,15 @@ void building(Build& b, const GroundRect& plot, float height, bool setback, cons
   const vec2 c = plot.centre();
   const vec2 size{paneAligned(plot.size().x, cell), paneAligned(plot.size().y, cell)};
   const float lower = setback ? height * 0.65f : height;
-  prop(b.props, "Building", b.meshes.walls, facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y});
+  // The walls are solid boxes: a street between them hides most of the city from the driver.
+  prop(b.props, "Building", b.meshes.walls, facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y})
+      .getComponent<lw::MeshRenderer>()->occluder = true;
   const float roofInset = 0.5f, roofHeight = 0.8f;
   vec2 top = size;
   if (setback) {
     top = {paneAligned(size.x * 0.7f, cell), paneAligned(size.y * 0.7f, cell)};
-    prop(b.props, "Tower", b.meshes.walls, facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y});
+    prop(b.props, "Tower", b.meshes.walls, facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y})
+        .getComponent<lw::MeshRenderer>()->occluder = true;
   }
   prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
        {top.x - 2 * roofInset, roofHeight, top.y - 2 * roofInset});

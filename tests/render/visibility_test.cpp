@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/components.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/scene_gather.h"
 
 namespace lw {
@@ -73,6 +74,67 @@ TEST(Frustum, KeepsWhatIsInFrontAndDropsWhatIsBehindOrAside) {
   EXPECT_FALSE(f.intersects(box(vec3(50, 0, 10))));
   EXPECT_FALSE(f.intersects(box(vec3(0, 0, 150))));
   EXPECT_TRUE(f.intersects(box(vec3(0, 0, 99.8f)))) << "straddles the far plane";
+}
+
+// A wall 20 m wide, 10 m high and 1 m thick, 20 m ahead of an eye at the origin looking along +z.
+TEST(Occlusion, AWallHidesOnlyWhatLiesWhollyBehindIt) {
+  const std::shared_ptr<Mesh> box = Mesh::box();
+  auto wallFrame = [&](float yaw, vec4 colour, bool occluder) {
+    RenderFrame f;
+    DrawItem wall;
+    wall.mesh = box.get();
+    wall.world = glm::scale(glm::rotate(glm::translate(mat4(1), vec3(0, 5, 20)), glm::radians(yaw), kUp), vec3(20, 10, 1));
+    wall.colour = colour;
+    wall.occluder = occluder;
+    f.items.push_back(wall);
+    f.finish();
+    return f;
+  };
+  auto sees = [](vec3 eye, vec3 ahead) {
+    CameraView cam;
+    cam.position = eye;
+    cam.rotation = lookRotation(ahead);
+    return Frustum(cam.projectionMatrix(16.f / 9.f) * cam.viewMatrix());
+  };
+  auto cube = [](vec3 centre, float half) { return Bounds{centre - vec3(half), centre + vec3(half)}; };
+  struct Case {
+    const char* what;
+    Bounds box;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"a box straight behind", cube({0, 3, 40}, 1), true},
+      {"a box just behind the back face", cube({0, 3, 21.2f}, 0.1f), true},
+      {"a big box behind, within the wall's shadow from the eye", cube({0, 5, 60}, 8), true},
+      {"a box in front", cube({0, 3, 10}, 1), false},
+      {"a box behind, reaching past the wall's end", cube({19, 3, 40}, 2), false},
+      {"a tower behind, above the wall", Bounds{{-1, 0, 40}, {1, 30, 42}}, false},
+      {"the wall's own box", Bounds{{-10, 0, 19.5f}, {10, 10, 20.5f}}, false},
+  };
+  Occluders occluders;
+  const RenderFrame upright = wallFrame(0, vec4(1), true);
+  occluders.choose(upright, sees(vec3(0, 2, 0), kForward), vec3(0, 2, 0));
+  for (const Case& c : cases) EXPECT_EQ(occluders.hides(c.box), c.hidden) << c.what;
+
+  // Seen from behind, the same wall hides what is on the eye's far side of it.
+  occluders.choose(upright, sees(vec3(0, 2, 60), -kForward), vec3(0, 2, 60));
+  EXPECT_FALSE(occluders.hides(cube({0, 3, 40}, 1)));
+  EXPECT_TRUE(occluders.hides(cube({0, 3, 5}, 1)));
+  // Turned end-on to the eye it is 1 m wide: what the broad wall hid a little aside is seen
+  // round its end.
+  const Bounds aside = cube({3, 3, 45}, 1);
+  occluders.choose(upright, sees(vec3(0, 2, 0), kForward), vec3(0, 2, 0));
+  EXPECT_TRUE(occluders.hides(aside));
+  occluders.choose(wallFrame(90, vec4(1), true), sees(vec3(0, 2, 0), kForward), vec3(0, 2, 0));
+  EXPECT_FALSE(occluders.hides(aside));
+  EXPECT_TRUE(occluders.hides(cube({0, 3, 45}, 0.5f)));
+  // Glass, a wall out of view and a box not marked as an occluder hide nothing.
+  for (const auto& [frame, eyeAhead] : {std::pair{wallFrame(0, vec4(1, 1, 1, 0.5f), true), kForward},
+                                        std::pair{wallFrame(0, vec4(1), true), -kForward},
+                                        std::pair{wallFrame(0, vec4(1), false), kForward}}) {
+    occluders.choose(frame, sees(vec3(0, 2, 0), eyeAhead), vec3(0, 2, 0));
+    EXPECT_FALSE(occluders.hides(cube({0, 3, 40}, 1)));
+  }
 }
 
 class VisibilityRecorder : public Behaviour<VisibilityRecorder> {
