@@ -19,15 +19,12 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/traffic/waypoints.h"
 #include "tests/proof/run_fixture.h"
+#include "tests/support/sanitized.h"
 
 namespace laneway::proof {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using lw::test::kSanitized;
 
 constexpr double kLeastTimeLeft = 0.2;  // share of a mode's time the driver must have left
 constexpr double kFreeRide = 60;        // s each free ride is driven

@@ -15,6 +15,7 @@
 #include "game/scenes/flow_scenes.h"
 #include "game/traffic/waypoints.h"
 #include "tests/proof/run_fixture.h"
+#include "tests/support/sanitized.h"
 
 namespace laneway::proof {
 namespace {
@@ -42,11 +43,9 @@ class NewPlayer : public Runs {
 };
 
 TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKept) {
-#if defined(__SANITIZE_ADDRESS__)
   // Its four runs of the first level are played under the sanitizers by the level sweep; the
   // whole way takes minutes there.
-  GTEST_SKIP() << "the normal build plays the new player's way";
-#endif
+  if (lw::test::kSanitized) GTEST_SKIP() << "the normal build plays the new player's way";
   startGame();
   const Catalogue catalogue = loadCatalogue();
   const CarData& second = catalogue.cars.at(1);
