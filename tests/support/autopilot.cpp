@@ -63,6 +63,7 @@ constexpr float kInTheirPath = 1.6f;    // m beside a crossing car's line within
 constexpr float kHoldSpeed = 3;         // m/s below which a car beside a crossing car's path can still stand
 constexpr float kCommitted = 1;         // m short of a crossing car's path within which it no longer stops for it
 constexpr float kHardBraking = 7;       // m/s^2: needing more to stop short, it is committed and goes on
+constexpr double kPoolSearchEvery = 1;  // s between looks for the traffic pools while none is found
 
 // Hears the player car touch a traffic car, moving or parked: a careful driver never does.
 class TouchLog : public lw::Behaviour<TouchLog> {
@@ -308,6 +309,24 @@ Autopilot::Autopilot(lw::Play& play, const Waypoints* network, DriverSettings se
   if (CarMovement::playerCar) car().sceneObject().addComponent<TouchLog>(touches_);
 }
 
+std::vector<lw::SceneObject*> Autopilot::trafficCars() const {
+  // Every traffic car is built, and a parked one copied, under a scene's "AICars" (which the
+  // highway moves under its road): found once, and again only when a scene took one away.
+  const bool gone = std::any_of(pools_.begin(), pools_.end(), [](const lw::Ref<lw::SceneObject>& p) { return !p; });
+  if (gone || (pools_.empty() && seconds_ >= poolsSoughtAt_ + kPoolSearchEvery)) {
+    pools_.clear();
+    poolsSoughtAt_ = seconds_;
+    play_.world().forEachObject([&](lw::SceneObject& o) {
+      if (o.name == CarAISystem::kParentName) pools_.emplace_back(&o);
+    });
+  }
+  std::vector<lw::SceneObject*> cars;
+  for (const lw::Ref<lw::SceneObject>& pool : pools_)
+    for (const auto& car : pool->children())
+      if (car->tag == CarAISystem::kTag && car->activeInHierarchy()) cars.push_back(car.get());
+  return cars;
+}
+
 CarMovement& Autopilot::car() const { return *CarMovement::playerCar; }
 // Once the run's scene has gone (a result panel went home) there is no car: it stands still
 // where it was last seen.
@@ -333,7 +352,7 @@ void Autopilot::frame(Controls c) {
     const vec3 p = position();
     std::printf("  t %5.1f at (%6.1f, %6.1f) %5.1f km/h thr %.2f brk %.2f steer %+.2f%s\n", seconds_, p.x, p.z, speed(),
                 c.throttle, c.brake, c.steer, c.handbrake ? " hand" : "");
-    for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+    for (lw::SceneObject* other : trafficCars()) {
       const vec3 q = other->transform().position();
       const auto* body = other->getComponent<lw::RigidBody>();
       const auto* ai = other->getComponent<CarAISystem>();
@@ -421,7 +440,7 @@ float Autopilot::trafficLimit(const Follow& f) const {
   const auto stopWithin = [&](float gap, float theirs) {
     limit = std::min(limit, (std::sqrt(2 * settings_.braking * std::max(0.f, gap)) + theirs) * kKmh);
   };
-  for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+  for (lw::SceneObject* other : trafficCars()) {
     if (!other->activeInHierarchy() || (CarMovement::playerCar && other == &car().sceneObject())) continue;
     // Parked cars stand in their bays beside the way; the way into a bay is made to miss them.
     if (const auto* ai = other->getComponent<CarAISystem>(); ai && ai->parked) continue;

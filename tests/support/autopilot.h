@@ -146,6 +146,9 @@ class Autopilot {
   const std::vector<std::string>& bumps() const { return bumps_; }
   /// Every touch of a traffic car (moving or parked) the car felt, however light.
   const std::vector<std::string>& touches() const { return *touches_; }
+  /// The traffic cars out on the road (active), as findAllWithTag lists them: the children of
+  /// the scenes' traffic pools, found without a walk of the whole city every frame.
+  std::vector<lw::SceneObject*> trafficCars() const;
 
  private:
   struct Follow {
@@ -186,6 +189,8 @@ class Autopilot {
   lw::vec3 lastPosition_{0};
   double handFor_ = 0;  // s the handbrake has been held in the current yank
   std::vector<std::string> bumps_;
+  mutable std::vector<lw::Ref<lw::SceneObject>> pools_;  // the scenes' "AICars", the traffic's parents
+  mutable double poolsSoughtAt_ = -1e9;                  // s driven when they were last looked for
   std::shared_ptr<std::vector<std::string>> touches_ = std::make_shared<std::vector<std::string>>();  // the car's TouchLog
 };
 

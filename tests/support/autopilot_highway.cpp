@@ -262,7 +262,7 @@ bool Autopilot::highway(const std::vector<float>& lanes, const std::function<boo
     const float inset = s.myHalf.x + kEdgeMargin, halfLane = kLaneWidth * 0.5f;
     s.lanes = {*lowest - halfLane + inset, *highest + halfLane - inset};
     s.passing = {twoWay ? -*highest - halfLane + inset : s.lanes.left, s.lanes.right};
-    for (lw::SceneObject* other : play_.world().findAllWithTag(CarAISystem::kTag)) {
+    for (lw::SceneObject* other : trafficCars()) {
       if (!other->activeInHierarchy()) continue;
       const vec3 p = other->transform().position();
       if (std::abs(p.z - s.me.z) > kLookAround) continue;
