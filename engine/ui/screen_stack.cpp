@@ -143,7 +143,7 @@ void ScreenStack::update() {
 
 void ScreenStack::updateHover() {
   Component* now = nullptr;
-  if (World::current().findComponent<Canvas>())
+  if (!Canvas::enabledInSceneOrder().empty())
     now = selectableUp(EventSystem::hitTest(Canvas::screenToCanvas(Input::mousePosition())));
   if (now == hovered_.get()) return;
   if (Selectable* old = asSelectable(hovered_.get())) old->hovered = false;
