@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/log.h"
 #include "engine/render/renderer_impl.h"
 
 namespace lw {
@@ -69,10 +70,11 @@ void Renderer::Impl::bindInstances(GLuint vao, int first) {
   }
 }
 
-void Renderer::Impl::drawBatches(const std::vector<Batch>& list, GLint /*mode*/) {
+void Renderer::Impl::drawBatches(const std::vector<Batch>& list, bool lit) {
   for (const Batch& b : list) {
     GpuMesh& g = gpuMesh(*b.mesh);
     if (!g.indexCount) continue;
+    if (lit) bindLit(b.lit);
     bindInstances(g.vao.id(), b.first);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, b.count);
     ++stats.drawCalls;
@@ -206,7 +208,7 @@ void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
   // read as lit, so the lit shader needs no bounds test.
   glEnable(GL_SCISSOR_TEST);
   glScissor(1, 1, shadowMap.size() - 2, shadowMap.size() - 2);
-  drawBatches(batches, 0);
+  drawBatches(batches, false);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_CULL_FACE);
   shadowValid = true;
@@ -229,10 +231,19 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
     (it.colour.a < 1 ? blended : visible).push_back(i);
   }
   stats.visibleItems += int(visible.size() + blended.size());
-  // Opaque: grouped by mesh for instancing, each group near to far so the depth test rejects
-  // hidden pixels before they are shaded; groups of small things first, the ground last.
+  // What lies outside the shadow map's square, or takes no shadow, is drawn without lookups.
+  const bool mapped = litPass.shadows;
+  const Frustum shadowBox(lightViewProjection);
+  auto variantOf = [&](const DrawItem& it, const Mesh* m) {
+    bool shadowed = mapped && it.receiveShadows && !it.unlit && shadowBox.intersects(it.worldBounds);
+    return litVariant(shadowed, m->surface == MeshSurface::Windows && !it.unlit);
+  };
+  // Opaque: grouped by mesh and variant for instancing, each group near to far so the depth
+  // test rejects hidden pixels before they are shaded; groups of small things first, the
+  // ground last.
   struct Key {
     uint64_t mesh;
+    int variant;
     float distance;
     int index;
   };
@@ -245,10 +256,11 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
     float perMetre = cam.orthographic ? viewHeight / (2 * cam.orthographicSize) : pixelsPerMetreAtOne / std::max(distance, cam.nearClip);
     const Mesh* m = meshAtScale(it, perMetre);
     chosen[std::size_t(i)] = m;
-    keys.push_back({m->id(), distance, i});
+    keys.push_back({m->id(), variantOf(it, m), distance, i});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.variant != b.variant) return a.variant < b.variant;
     return a.distance != b.distance ? a.distance < b.distance : a.index < b.index;
   });
   for (std::size_t k = 0; k < keys.size(); ++k) visible[k] = keys[k].index;
@@ -261,14 +273,14 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
     for (int i : list) {
       const DrawItem& it = rf.items[std::size_t(i)];
       const Mesh* m = chosen[std::size_t(i)];
-      if (out.empty() || out.back().mesh != m) {
-        out.push_back({m, int(instances.size()), 0});
+      const int variant = variantOf(it, m);
+      if (out.empty() || out.back().mesh != m || out.back().lit != variant) {
+        out.push_back({m, int(instances.size()), 0, variant});
         if (measure) batchSize.push_back(0);
       }
       ++out.back().count;
       if (measure) batchSize.back() = std::max(batchSize.back(), glm::length(it.worldBounds.size()));
-      float panes = m->surface == MeshSurface::Windows ? 1.f : 0.f;
-      instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, it.receiveShadows ? 1.f : 0.f, panes, 0)});
+      instances.push_back({it.world, it.colour, vec4(it.unlit ? 1.f : 0.f, 0, 0, 0)});
     }
   };
   append(visible, opaque, true);
@@ -311,6 +323,7 @@ void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float
   glUniform4f(skyU.sun, std::cos(glm::radians(k.sunRadius)), k.glowStrength, k.glowPower, k.gradientPower);
   // At the far plane behind everything drawn: only the pixels left empty are shaded.
   glDepthMask(GL_FALSE);
+  litPass.bound = -1;
   GpuMesh& g = gpuMesh(*skyTriangle);
   glBindVertexArray(g.vao.id());
   glDrawElements(GL_TRIANGLES, g.indexCount, g.indexType, nullptr);
@@ -319,15 +332,40 @@ void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float
   ++stats.triangles;
 }
 
-const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
+void Renderer::Impl::beginLit(const RenderFrame& rf, const CameraView& cam, const mat4& vp) {
+  litPass = {&rf, &cam, vp, shadowValid && quality.shadowMap && cam.shadows, 0, -1};
+}
+
+int Renderer::Impl::litVariant(bool shadowed, bool panes) const {
+  int filter = !shadowed || !litPass.shadows ? 0 : quality.shadowFilterTaps >= 4 ? 2 : 1;
+  return filter * 2 + (panes ? 1 : 0);
+}
+
+void Renderer::Impl::bindLit(int variant) {
+  if (variant == litPass.bound) return;
+  LitProgram& lit = this->lit[std::size_t(variant)];
+  if (!lit.program.ok() && !litFailed[std::size_t(variant)]) {
+    const int taps[] = {0, 1, 4};
+    litFailed[std::size_t(variant)] = !lit.build(taps[variant / 2], variant % 2 == 1);
+    // The plain variant was built at the start: draw with it rather than not at all.
+    if (litFailed[std::size_t(variant)]) Log::write("Renderer: lit variant ", variant, " did not build; drawn plain");
+  }
+  if (!lit.program.ok()) {
+    bindLit(0);
+    return;
+  }
+  litPass.bound = variant;
+  glUseProgram(lit.program.id());
+  const unsigned bit = 1u << unsigned(variant);
+  if (litPass.uploaded & bit) return;
+  litPass.uploaded |= bit;
+  const RenderFrame& rf = *litPass.frame;
+  const CameraView& cam = *litPass.camera;
   const RenderSettings& s = rf.settings;
+  const LitUniforms& u = lit.u;
   vec3 d = glm::normalize(s.lightDirection);
   float fogSpan = std::max(1e-3f, s.fogEnd - s.fogStart);
-  bool shadows = shadowValid && quality.shadowMap && cam.shadows;
-  const LitProgram& lit = !shadows ? litNoShadow : quality.shadowFilterTaps >= 4 ? litFourTaps : litOneTap;
-  const LitUniforms& u = lit.u;
-  glUseProgram(lit.program.id());
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &vp[0][0]);
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &litPass.viewProjection[0][0]);
   glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
   glUniform3fv(u.lightDirection, 1, &d[0]);
   glUniform3fv(u.lightColour, 1, &s.lightColour[0]);
@@ -346,12 +384,11 @@ const LitProgram& Renderer::Impl::useLit(const RenderFrame& rf, const CameraView
   glUniform3fv(u.cameraForward, 1, &forward[0]);
   glUniform3fv(u.fogColour, 1, &s.fogColour[0]);
   glUniform3f(u.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
-  glUniform1f(u.shadowTexel, shadows ? 1.f / float(shadowMap.size()) : 0.f);
+  glUniform1f(u.shadowTexel, litPass.shadows ? 1.f / float(shadowMap.size()) : 0.f);
   glUniform1f(u.shadowBias, shadow.depthBias);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap.texture() : 0);
+  glBindTexture(GL_TEXTURE_2D, litPass.shadows ? shadowMap.texture() : 0);
   glUniform1i(u.shadowMap, 0);
-  return lit;
 }
 
 void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GLuint fbo, int tw, int th) {
@@ -369,6 +406,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
 
   mat4 vp = cam.projectionMatrix(float(vw) / float(vh)) * cam.viewMatrix();
   Frustum frustum(vp);
+  beginLit(rf, cam, vp);
   instances.clear();
   std::vector<Batch> opaque, transparent;
   collectBatches(rf, frustum, cam, float(vh), opaque, transparent);
@@ -378,13 +416,9 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   int lineFirst = collectLines(rf, cam, lineStarts);
   uploadInstances();
 
-  const LitProgram& lit = useLit(rf, cam, vp);
   glDisable(GL_BLEND);
-  drawBatches(opaque, 0);
-  if (sky) {
-    drawSky(rf, cam, float(vw) / float(vh));
-    glUseProgram(lit.program.id());
-  }
+  drawBatches(opaque, true);
+  if (sky) drawSky(rf, cam, float(vw) / float(vh));
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -394,10 +428,11 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   if (blobCount) {
     glUseProgram(blob.id());
     glUniformMatrix4fv(blobViewProjection, 1, GL_FALSE, &vp[0][0]);
-    drawBatches({{contactSquare.get(), blobFirst, blobCount}}, 0);
-    glUseProgram(lit.program.id());
+    litPass.bound = -1;
+    drawBatches({{contactSquare.get(), blobFirst, blobCount}}, false);
   }
   if (!lineStarts.empty()) {
+    bindLit(litVariant(false, false));
     glDisable(GL_CULL_FACE);
     for (std::size_t i = 0; i + 1 < lineStarts.size(); ++i) {
       int count = lineStarts[i + 1] - lineStarts[i];
@@ -410,7 +445,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
     glEnable(GL_CULL_FACE);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  drawBatches(transparent, 0);
+  drawBatches(transparent, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

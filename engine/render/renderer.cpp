@@ -23,9 +23,10 @@ constexpr long long kUnusedFrames = 120;  // GPU copies not drawn for this long 
 constexpr GLuint64 kLastFrameWaitNs = 1'000'000'000;  // then the frame goes ahead regardless
 }  // namespace
 
-bool LitProgram::build(int shadowTaps) {
-  std::string fragment = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n" + shaders::kLitFragment;
-  program = gl::Program(shaders::kLitVertex, fragment.c_str(), "lit");
+bool LitProgram::build(int shadowTaps, bool panes) {
+  std::string defines = "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n#define PANES " + (panes ? "1" : "0") + "\n";
+  std::string vertex = defines + shaders::kLitVertex, fragment = defines + shaders::kLitFragment;
+  program = gl::Program(vertex.c_str(), fragment.c_str(), "lit");
   if (!program.ok()) return false;
   const gl::Program& p = program;
   u = {p.uniform("uViewProjection"), p.uniform("uLightViewProjection"), p.uniform("uLightDirection"),
@@ -41,7 +42,7 @@ bool Renderer::Impl::init() {
   depth = gl::Program(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
   blob = gl::Program(shaders::kBlobVertex, shaders::kBlobFragment, "blob");
   sky = gl::Program(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-  if (!litNoShadow.build(0) || !litOneTap.build(1) || !litFourTaps.build(4) || !depth.ok() || !blob.ok() || !sky.ok())
+  if (!lit[0].build(0, false) || !depth.ok() || !blob.ok() || !sky.ok())
     return false;
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");

@@ -1,6 +1,7 @@
 #pragma once
 // Inside the renderer: GPU copies of meshes and render textures, the passes' programs and
 // targets. Only renderer*.cpp include this.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,7 @@ struct GpuTexture {
 struct Instance {
   mat4 model;
   vec4 colour;
-  vec4 params;  // x: unlit, y: receives shadows
+  vec4 params;  // x: unlit
 };
 
 struct LitUniforms {
@@ -46,17 +47,20 @@ struct SkyUniforms {
   GLint forward, right, up, horizon, zenith, sunColour, toSun, sun;
 };
 
-/// The lit program built for one shadow filter (0: no map, 1 or 4 taps).
+/// The lit program built for one set of features: the shadow filter (0: no map, 1 or 4 taps)
+/// and the window panes.
 struct LitProgram {
   gl::Program program;
   LitUniforms u{};
-  bool build(int shadowTaps);
+  bool build(int shadowTaps, bool panes);
 };
+constexpr int kLitVariants = 6;  // the filters 0, 1 and 4 taps, each without and with panes
 
 /// A run of instances drawn with one call.
 struct Batch {
   const Mesh* mesh;
   int first, count;
+  int lit = 0;  // the lit program's variant (litVariant)
 };
 
 struct Renderer::Impl {
@@ -67,7 +71,8 @@ struct Renderer::Impl {
   ShadowSettings shadow;
   bool ready = false;
 
-  LitProgram litNoShadow, litOneTap, litFourTaps;
+  std::array<LitProgram, kLitVariants> lit;  // built when first drawn with; [0] at the start
+  std::array<bool, kLitVariants> litFailed{};
   gl::Program depth, blob, sky;
   GLint depthViewProjection = -1, blobViewProjection = -1;
   SkyUniforms skyU{};
@@ -85,6 +90,15 @@ struct Renderer::Impl {
   gl::DepthTarget shadowMap;
   bool shadowValid = false;
   mat4 lightViewProjection{1};
+  /// The camera pass's lit uniforms, uploaded to each variant the first time it is bound.
+  struct LitPass {
+    const RenderFrame* frame = nullptr;
+    const CameraView* camera = nullptr;
+    mat4 viewProjection{1};
+    bool shadows = false;
+    unsigned uploaded = 0;  // a bit per variant
+    int bound = -1;
+  } litPass;
 
   // Per-camera scratch, kept to avoid allocations every frame.
   std::vector<int> visible;
@@ -110,7 +124,8 @@ struct Renderer::Impl {
   gl::Target* textureToDraw(const CameraView& camera);
   void bindInstances(GLuint vao, int first);
   void uploadInstances();
-  void drawBatches(const std::vector<Batch>& batches, GLint mode);
+  /// With `lit`, each batch is drawn with its lit variant (bindLit); otherwise with the program bound.
+  void drawBatches(const std::vector<Batch>& batches, bool lit);
 
   void renderFrame(const RenderFrame& frame);
   void shadowPass(const RenderFrame& frame, const CameraView& main);
@@ -122,8 +137,12 @@ struct Renderer::Impl {
   int collectContactShadows(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera);
   void drawSky(const RenderFrame& frame, const CameraView& camera, float aspect);
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
-  /// The lit program for this frame's shadows, made current with the camera's uniforms.
-  const LitProgram& useLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
+  /// Starts a camera pass's lit drawing: its uniforms go to each variant when first bound.
+  void beginLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
+  /// The variant for a draw with or without the shadow map's lookups and window panes.
+  int litVariant(bool shadowed, bool panes) const;
+  /// Makes the variant current (built and given the pass's uniforms on first use).
+  void bindLit(int variant);
   /// The picture the screen cameras draw into at the far depth, and black with `colour`.
   void clearScreen(bool colour);
   void resolveToFinal();

@@ -5,12 +5,18 @@
 namespace lw::shaders {
 
 // Per-vertex: position, face normal. Per-instance: model matrix (four columns), colour and
-// params (x: unlit, y: receives shadows, z: window pattern). Faces are flat and the light
-// directional, so the lighting is worked out per vertex: the fragment stage only adds the
-// shadowed part, the window panes and fog, which keeps the per-pixel cost low on a software
-// rasteriser. Ambient light is a hemisphere: the sky's from above, the ground's bounce from
-// below. The fog takes the sky's colour toward the sun, so far things melt into the sky behind
-// them.
+// params (x: unlit). Faces are flat and the light directional, so the lighting is worked out
+// per vertex: the fragment stage only adds the shadowed part, the window panes and fog, which
+// keeps the per-pixel cost low on a software rasteriser. Ambient light is a hemisphere: the
+// sky's from above, the ground's bounce from below. The fog takes the sky's colour toward the
+// sun, so far things melt into the sky behind them.
+//
+// Both stages come in variants, defined before the body (litSource): SHADOW_TAPS (0: no
+// shadow map, 1: one filtered tap, 4: four taps) and PANES (1: walls show window panes). The
+// renderer picks one per draw, so only the pixels of what lies in the shadow map's square pay
+// for its lookups, and only walls with windows for the panes: a software rasteriser runs both
+// sides of a branch for every pixel, so a branch would not spare them. The values passed on to
+// each pixel are packed four to a slot, since each one is interpolated for every pixel.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -28,18 +34,14 @@ uniform vec3 uAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
-uniform vec3 uFogColour;
-uniform vec3 uSunColour;
 uniform vec2 uSunGlow;        // strength, power
 uniform float uShadowBias;
-out vec3 vAmbient;     // what every pixel gets
-out vec3 vDirect;      // what the light adds where it is not shadowed
-out vec4 vShadow;      // xyz: shadow-map coordinates and biased depth; w: 1 to sample
-out float vViewDepth;  // m along the camera's forward axis (fog)
-out vec3 vFogColour;
-out vec2 vWall;        // m along a wall from the object's origin, and above the ground (window panes)
-flat out float vPanes; // 1 on a wall that shows window panes
-out float vAlpha;
+out vec4 vAmbient;   // rgb: what every pixel gets; a: alpha
+out vec4 vDirect;    // rgb: what the light adds where it is not shadowed; a: m along the camera's forward axis (fog)
+out vec4 vShadow;    // xyz: shadow-map coordinates and biased depth; w: the sun's glow in the fog
+#if PANES
+out vec3 vWall;      // m along a wall from the object's origin, and above the ground; z: 1 on a wall with panes
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -49,43 +51,40 @@ void main() {
   float diffuse = max(dot(n, -uLightDirection), 0.0);
   bool unlit = iParams.x > 0.5;
   vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
-  vAmbient = unlit ? iColour.rgb : iColour.rgb * ambient;
-  vDirect = unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse;
+  vAmbient = vec4(unlit ? iColour.rgb : iColour.rgb * ambient, iColour.a);
+  // Faces turned from the light get nothing to shadow, so their lookups need no test.
+  vDirect = vec4(unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse, dot(world.xyz - uCameraPosition, uCameraForward));
+  vec3 view = normalize(world.xyz - uCameraPosition);
+  float glow = uSunGlow.x * pow(max(dot(view, -uLightDirection), 0.0), uSunGlow.y);
+#if SHADOW_TAPS > 0
   // The light map is an orthographic projection: w is 1 and the divide is not needed.
   vec3 lp = (uLightViewProjection * world).xyz * 0.5 + 0.5;
   float bias = uShadowBias * (1.0 + 4.0 * (1.0 - diffuse));
-  vShadow = vec4(lp.xy, lp.z - bias, (!unlit && iParams.y > 0.5 && diffuse > 0.0) ? 1.0 : 0.0);
-  vViewDepth = dot(world.xyz - uCameraPosition, uCameraForward);
-  vec3 view = normalize(world.xyz - uCameraPosition);
-  vFogColour = uFogColour + uSunColour * (uSunGlow.x * pow(max(dot(view, -uLightDirection), 0.0), uSunGlow.y));
+  vShadow = vec4(lp.xy, lp.z - bias, glow);
+#else
+  vShadow = vec4(0.0, 0.0, 0.0, glow);
+#endif
+#if PANES
   vec2 across = n.xz / max(length(n.xz), 1e-4);
   vec3 local = world.xyz - iModel3.xyz;
-  vWall = vec2(dot(local.xz, vec2(across.y, -across.x)), world.y);
-  vPanes = (iParams.z > 0.5 && abs(n.y) < 0.3) ? 1.0 : 0.0;
-  vAlpha = iColour.a;
+  vWall = vec3(dot(local.xz, vec2(across.y, -across.x)), world.y, (!unlit && abs(n.y) < 0.3) ? 1.0 : 0.0);
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-// The fragment stage comes in variants by SHADOW_TAPS (0: no shadow map, 1: one filtered
-// tap, 4: four taps), defined before the body (litFragmentSource), so no pixel pays for a
-// filter its quality level does not use.
-//
-// Every pixel samples the map and a mix keeps what applies: on a software rasteriser a branch
-// that differs between neighbouring pixels costs more than the sample itself (measured: about a
-// third of a Medium frame). Outside the map the sample reads the map's one-texel border, which
-// the shadow pass keeps at the far depth, so those pixels come out lit. The window panes'
-// branch is the same for a whole face, so only walls with panes pay for them.
+// Outside the shadow map a lookup reads the map's one-texel border, which the shadow pass
+// keeps at the far depth, so what lies partly outside comes out lit there.
 inline constexpr const char* kLitFragment = R"(
-in vec3 vAmbient;
-in vec3 vDirect;
+in vec4 vAmbient;
+in vec4 vDirect;
 in vec4 vShadow;
-in float vViewDepth;
-in vec3 vFogColour;
-in vec2 vWall;
-flat in float vPanes;
-in float vAlpha;
+#if PANES
+in vec3 vWall;
+#endif
 uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
+uniform vec3 uFogColour;
+uniform vec3 uSunColour;
 uniform float uShadowTexel;   // 1 / shadow map size
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uPaneGrid;       // cell width, floor height, ground floor height (m), pane variation
@@ -97,32 +96,36 @@ float lightShare() {
 #if SHADOW_TAPS == 0
   return 1.0;
 #elif SHADOW_TAPS == 1
-  return mix(1.0, texture(uShadowMap, vShadow.xyz), vShadow.w);
+  return texture(uShadowMap, vShadow.xyz);
 #else
   vec3 p = vShadow.xyz;
   float o = 0.5 * uShadowTexel;
-  float s = 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
-                    texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
-  return mix(1.0, s, vShadow.w);
+  return 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
 #endif
 }
 
+#if PANES
 // Panes on a grid from the object's origin, each a little different (blinds, lights inside).
-vec3 withPanes(vec3 wall, float lit) {
+vec3 withPanes(vec3 wall, float lit, vec3 fogColour) {
   vec2 cell = vec2(vWall.x / uPaneGrid.x, (vWall.y - uPaneGrid.z) / uPaneGrid.y);
   vec2 f = abs(fract(cell) - 0.5);
-  float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y);
+  float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y) * step(0.5, vWall.z);
   float h = fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453);
-  vec3 pane = mix(uPaneGlass.rgb, vFogColour, uPaneGlass.a) * (1.0 - uPaneGrid.w * h) * (0.75 + 0.25 * lit);
+  vec3 pane = mix(uPaneGlass.rgb, fogColour, uPaneGlass.a) * (1.0 - uPaneGrid.w * h) * (0.75 + 0.25 * lit);
   return mix(wall, pane, inPane);
 }
+#endif
 
 void main() {
   float lit = lightShare();
-  vec3 colour = vAmbient + vDirect * lit;
-  if (vPanes > 0.5) colour = withPanes(colour, lit);
-  float fog = clamp((vViewDepth - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  fragColour = vec4(mix(colour, vFogColour, fog), vAlpha);
+  vec3 colour = vAmbient.rgb + vDirect.rgb * lit;
+  vec3 fogColour = uFogColour + uSunColour * vShadow.w;
+#if PANES
+  colour = withPanes(colour, lit, fogColour);
+#endif
+  float fog = clamp((vDirect.a - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  fragColour = vec4(mix(colour, fogColour, fog), vAmbient.a);
 }
 )";
 
@@ -171,9 +174,9 @@ void main() {
 }
 )";
 
+// The shadow map keeps depth alone: nothing to write per pixel.
 inline constexpr const char* kDepthFragment = R"(
-layout(location = 0) out vec4 fragColour;
-void main() { fragColour = vec4(1.0); }
+void main() {}
 )";
 
 // Contact shadows: a unit square on the ground, fully dark over its inner share (the

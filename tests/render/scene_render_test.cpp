@@ -183,6 +183,34 @@ TEST(SceneRender, ShadowsFollowTheQualityLevelAndContactShadowsShowAtEvery) {
   EXPECT_NEAR(lowNone[2], lowNone[1], 3) << "no shadow without one";
 }
 
+TEST(SceneRender, OnlyWhatReceivesShadowsIsDarkenedInTheBoxsShadow) {
+  // Two small tiles on the ground in the box's shadow (x 1..3): one takes shadows, one does
+  // not. Each is drawn apart from the ground, so each gets its own choice of shadow lookups.
+  for (int quality : {2, 3}) {
+    auto r = test::makeRenderer(W, H, quality);
+    LW_NEED_GL(r);
+    TestScene s;
+    s.frame.settings.lightDirection = glm::normalize(vec3(1, -1, 0));
+    s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
+    s.add(s.box, vec3(0, 1, 0), vec4(1));
+    auto tile = Mesh::box(vec3(1.5f, 0.05f, 1.5f));
+    s.add(tile, vec3(2, 0.03f, -0.5f), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
+    DrawItem& bare = s.add(tile, vec3(2, 0.03f, 0.9f), vec4(0.6f, 0.6f, 0.6f, 1));
+    bare.castShadows = false;
+    bare.receiveShadows = false;
+    CameraView& cam = s.camera(vec3(0, 3, -12), vec3(-1, 0, 0));
+    RgbImage img = s.draw(*r);
+    test::savePicture("shadow_receivers_q" + std::to_string(quality), img);
+    auto at = [&](vec3 p) {
+      glm::ivec2 px = project(cam, p, W, H);
+      return brightness(img.at(px.x, px.y));
+    };
+    float shadowed = at(vec3(2, 0.06f, -0.5f)), bareInShadow = at(vec3(2, 0.06f, 0.9f)), open = at(vec3(2, 0, 4));
+    EXPECT_LT(shadowed, open - 30) << "quality " << quality;
+    EXPECT_NEAR(bareInShadow, open, 3) << "quality " << quality;
+  }
+}
+
 TEST(SceneRender, SkyRunsFromTheFogColourAtTheHorizonToTheZenithWithTheSunInIt) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
@@ -208,31 +236,35 @@ TEST(SceneRender, SkyRunsFromTheFogColourAtTheHorizonToTheZenithWithTheSunInIt) 
 }
 
 TEST(SceneRender, WallsWithTheWindowSurfaceShowPanesPlainWallsNone) {
-  auto r = test::makeRenderer(W, H, 1);
-  LW_NEED_GL(r);
-  auto rowOfWall = [&](MeshSurface surface) {
-    TestScene s;
-    s.frame.settings.lightDirection = glm::normalize(vec3(0.3f, -0.6f, 1));  // onto the wall's face
-    auto wall = Mesh::box(vec3(30, 20, 1));
-    wall->surface = surface;
-    s.add(wall, vec3(0, 10, 0), vec4(0.8f, 0.75f, 0.7f, 1));
-    CameraView& cam = s.camera(vec3(0, 8, -25), vec3(0, 8, 0));
-    RgbImage img = s.draw(*r);
-    test::savePicture(surface == MeshSurface::Windows ? "windows" : "windows_plain", img);
-    std::vector<float> row;  // across the wall at the height of the second floor's panes
-    for (float x = -12; x <= 12; x += 0.2f) {
-      glm::ivec2 px = project(cam, vec3(x, 6.3f, -0.5f), W, H);
-      row.push_back(brightness(img.at(px.x, px.y)));
-    }
-    return row;
-  };
-  auto spread = [](const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()); };
-  std::vector<float> panes = rowOfWall(MeshSurface::Windows), plain = rowOfWall(MeshSurface::Plain);
-  EXPECT_LT(spread(plain), 2) << "a plain wall is one colour";
-  EXPECT_GT(spread(panes), 40) << "panes darker than the wall between them";
-  int edges = 0;  // wall to pane and back: two edges a pane
-  for (std::size_t i = 1; i < panes.size(); ++i) edges += std::abs(panes[i] - panes[i - 1]) > 20;
-  EXPECT_GE(edges, 10) << "a row of several panes";
+  // At Low without the shadow map, at Medium with it: the panes are drawn either way.
+  for (int quality : {1, 2}) {
+    auto r = test::makeRenderer(W, H, quality);
+    LW_NEED_GL(r);
+    auto rowOfWall = [&](MeshSurface surface) {
+      TestScene s;
+      s.frame.settings.lightDirection = glm::normalize(vec3(0.3f, -0.6f, 1));  // onto the wall's face
+      auto wall = Mesh::box(vec3(30, 20, 1));
+      wall->surface = surface;
+      s.add(wall, vec3(0, 10, 0), vec4(0.8f, 0.75f, 0.7f, 1));
+      CameraView& cam = s.camera(vec3(0, 8, -25), vec3(0, 8, 0));
+      RgbImage img = s.draw(*r);
+      test::savePicture(std::string(surface == MeshSurface::Windows ? "windows" : "windows_plain") + "_q" +
+                            std::to_string(quality), img);
+      std::vector<float> row;  // across the wall at the height of the second floor's panes
+      for (float x = -12; x <= 12; x += 0.2f) {
+        glm::ivec2 px = project(cam, vec3(x, 6.3f, -0.5f), W, H);
+        row.push_back(brightness(img.at(px.x, px.y)));
+      }
+      return row;
+    };
+    auto spread = [](const std::vector<float>& v) { return *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end()); };
+    std::vector<float> panes = rowOfWall(MeshSurface::Windows), plain = rowOfWall(MeshSurface::Plain);
+    EXPECT_LT(spread(plain), 2) << "a plain wall is one colour, quality " << quality;
+    EXPECT_GT(spread(panes), 40) << "panes darker than the wall between them, quality " << quality;
+    int edges = 0;  // wall to pane and back: two edges a pane
+    for (std::size_t i = 1; i < panes.size(); ++i) edges += std::abs(panes[i] - panes[i - 1]) > 20;
+    EXPECT_GE(edges, 10) << "a row of several panes, quality " << quality;
+  }
 }
 
 TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
