@@ -73,15 +73,6 @@ vec3 halfSize(const lw::SceneObject& car) {
   return box ? box->size() * 0.5f : vec3(0.9f, 0.7f, 2.2f);
 }
 
-/// Counts every touch between the car it rides on and a traffic car.
-class TouchCounter : public lw::Behaviour<TouchCounter> {
- public:
-  std::shared_ptr<std::vector<vec3>> touches = std::make_shared<std::vector<vec3>>();
-  void onCollision(const lw::Collision& c) override {
-    if (c.otherTag == CarAISystem::kTag) touches->push_back(c.point);
-  }
-};
-
 /// Where the car may drive across the road: its centre's range of x.
 struct Road {
   float left, right;
@@ -242,13 +233,8 @@ bool Autopilot::highway(const std::vector<float>& lanes, const std::function<boo
   // Lanes all right of the centre line: a two-way road. It passes in the oncoming half only
   // where that is clear of the oncoming cars for the whole pass and the way back.
   const bool twoWay = *lowest > 0;
-  std::shared_ptr<std::vector<vec3>> touches;
-  if (CarMovement::playerCar && car().carRb) {
-    lw::SceneObject& body = car().carRb->sceneObject();
-    TouchCounter* counter = body.getComponent<TouchCounter>();
-    touches = (counter ? *counter : body.addComponent<TouchCounter>()).touches;
-  }
-  std::size_t touched = touches ? touches->size() : 0;
+  // Every touch the car's TouchLog hears is a bump here, told with what the driver was doing.
+  std::size_t touched = touches_->size();
   static const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
   std::optional<Pass> pass;
   const lw::SceneObject* passing = nullptr;
@@ -309,12 +295,10 @@ bool Autopilot::highway(const std::vector<float>& lanes, const std::function<boo
                   pass ? "passing" : "cruise", pass ? pass->car->at.x : 0.f, pass ? pass->car->at.z - s.me.z : 0.f, s.mySpeed, wanted,
                   GameManager::instance ? GameManager::instance->highwayMap.CloseOvertakes() : -1);
     frame(c);
-    for (; touches && touched < touches->size(); ++touched) {
-      const vec3 p = (*touches)[touched];
-      char what[160];
-      std::snprintf(what, sizeof what, "touched a traffic car at %.1f s, at (%.1f, %.1f), driving at x %.2f %s", seconds_, p.x,
-                    p.z, s.me.x, pass ? "passing" : "cruising");
-      bumps_.emplace_back(what);
+    for (; touched < touches_->size(); ++touched) {
+      char what[80];
+      std::snprintf(what, sizeof what, " at %.1f s, driving at x %.2f %s", seconds_, s.me.x, pass ? "passing" : "cruising");
+      bumps_.push_back((*touches_)[touched] + what);
     }
   }
   return done();
