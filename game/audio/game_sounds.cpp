@@ -58,12 +58,13 @@ void addDrums(Mix& mix, const TrackPlan& plan, double barStart, double step, boo
   }
 }
 
-std::shared_ptr<lw::SoundClip> render(const TrackPlan& plan) {
+std::shared_ptr<lw::SoundClip> render(const TrackPlan& plan, const std::atomic<bool>* stop) {
   const double step = 60.0 / plan.bpm / 4;  // s, a sixteenth
   const double bar = step * kStepsPerBar;
   Mix mix(bar * plan.bars, kMusicSampleRate, /*wraps=*/true);
   uint32_t choice = plan.seed;
   for (int b = 0; b < plan.bars; ++b) {
+    if (stop && stop->load(std::memory_order_relaxed)) return nullptr;
     const double start = b * bar;
     const Chord& chord = plan.progression[static_cast<std::size_t>(b) % plan.progression.size()];
     const auto tones = chordTones(chord);
@@ -102,13 +103,14 @@ std::shared_ptr<lw::SoundClip> jingle(const char* name, double seconds, Instrume
 
 int musicTrackCount() { return static_cast<int>(kTracks.size()); }
 
-std::shared_ptr<lw::SoundClip> makeMusicTrack(int index) {
-  return render(kTracks[static_cast<std::size_t>(index) % kTracks.size()]);
+std::shared_ptr<lw::SoundClip> makeMusicTrack(int index, const std::atomic<bool>* stop) {
+  return render(kTracks[static_cast<std::size_t>(index) % kTracks.size()], stop);
 }
 
-std::vector<std::shared_ptr<lw::SoundClip>> makeMusicTracks() {
+std::vector<std::shared_ptr<lw::SoundClip>> makeMusicTracks(const std::atomic<bool>* stop) {
   std::vector<std::shared_ptr<lw::SoundClip>> tracks;
-  for (int i = 0; i < musicTrackCount(); ++i) tracks.push_back(makeMusicTrack(i));
+  for (int i = 0; i < musicTrackCount(); ++i)
+    if (auto track = makeMusicTrack(i, stop)) tracks.push_back(std::move(track));
   return tracks;
 }
 

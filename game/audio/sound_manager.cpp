@@ -112,9 +112,16 @@ void SoundManager::update() {
   }
 }
 
-/// The game's tracks, made once a process on a thread of their own.
+/// The game's tracks, made once a process on a thread of their own. A game that quits before
+/// they are done does not wait seconds for the rest at exit: the making stops at its next bar.
 std::shared_future<MusicTracks> gameMusic() {
-  static const std::shared_future<MusicTracks> tracks = std::async(std::launch::async, makeMusicTracks).share();
+  static std::atomic<bool> exiting{false};
+  static const std::shared_future<MusicTracks> tracks =
+      std::async(std::launch::async, [] { return makeMusicTracks(&exiting); }).share();
+  // Made after `tracks`, so undone before it at exit, whose end waits for the making.
+  static const struct StopAtExit {
+    ~StopAtExit() { exiting = true; }
+  } stopAtExit;
   return tracks;
 }
 
