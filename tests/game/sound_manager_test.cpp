@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/audio/synth.h"
@@ -215,6 +216,13 @@ TEST(GameMusic, TwoTracksOfAMinuteOrMoreArriveFromTheBackgroundLoopWithoutAClick
   EXPECT_LT(m.musicSource->time(), 1.f);
   EXPECT_LE(largestStep(heard), 1.1f * largestStep(playing.samples()) * m.musicSource->volume);
   lw::Time::setTimeScale(1);
+}
+
+TEST(GameMusic, TheMakingStopsWhenAskedAndGivesNoHalfTrack) {
+  // A game quitting early asks; the rest is not made (exit waits for the making).
+  const std::atomic<bool> stop{true};
+  EXPECT_EQ(makeMusicTrack(0, &stop), nullptr);
+  EXPECT_TRUE(makeMusicTracks(&stop).empty());
 }
 
 TEST(GameSoundsTest, EffectsAreShortAndBelowClipping) {
