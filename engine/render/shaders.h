@@ -106,12 +106,20 @@ float lightShare() {
 }
 
 #if PANES
+// A number in 0..1 for a pane's cell, without a sine (a long polynomial on a software
+// rasteriser): the cell folded into 0..1, mixed with itself and folded again.
+float paneHash(vec2 cell) {
+  vec2 p = fract(cell * vec2(0.1031, 0.1137));
+  p += dot(p, p.yx + 19.19);
+  return fract(p.x * p.y);
+}
+
 // Panes on a grid from the object's origin, each a little different (blinds, lights inside).
 vec3 withPanes(vec3 wall, float lit, vec3 fogColour) {
   vec2 cell = vec2(vWall.x / uPaneGrid.x, (vWall.y - uPaneGrid.z) / uPaneGrid.y);
   vec2 f = abs(fract(cell) - 0.5);
   float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y) * step(0.5, vWall.z);
-  float h = fract(sin(dot(floor(cell), vec2(12.9898, 78.233))) * 43758.5453);
+  float h = paneHash(floor(cell));
   vec3 pane = mix(uPaneGlass.rgb, fogColour, uPaneGlass.a) * (1.0 - uPaneGrid.w * h) * (0.75 + 0.25 * lit);
   return mix(wall, pane, inPane);
 }
