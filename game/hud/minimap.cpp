@@ -74,6 +74,7 @@ lw::Camera& buildMapCamera(lw::Scene& scene, const MinimapLook& look) {
   camera.nearClipPlane = kNearClip;
   camera.farClipPlane = look.cameraHeight + look.markerHeight;  // a little below the ground
   camera.backgroundColor = look.ground;
+  camera.cullingMask = ~(1u << kMapHiddenDetailLayer);
   camera.drawShadows = false;  // the shadow map fits the chase camera's view: on the map it is a stray patch
   camera.depth = -1;
   camera.drawEveryFrames = look.drawEveryFrames;

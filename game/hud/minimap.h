@@ -14,6 +14,10 @@
 
 namespace laneway {
 
+/// The layer of street furniture (lamps, signs, tree trunks): from the map's height it is less
+/// than a pixel wide, so the map's camera leaves it out.
+inline constexpr uint32_t kMapHiddenDetailLayer = 29;
+
 struct MinimapLook {
   int texturePixels = 256;               // px a side of the map's picture
   float side = 300;                      // reference px a side on the screen

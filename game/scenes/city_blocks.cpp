@@ -5,6 +5,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render/components.h"
+#include "game/hud/minimap.h"
 #include "game/scenes/city_parts.h"
 
 namespace laneway::city {
@@ -137,12 +138,20 @@ void furniture(Build& b, const GroundRect& block, bool trees, std::minstd_rand& 
   }
 }
 
+/// Street furniture: too thin to show on the minimap, which leaves it out.
+lw::SceneObject& furniturePart(lw::SceneObject& parent, const char* name, const std::shared_ptr<lw::Mesh>& mesh,
+                               const std::shared_ptr<lw::Material>& surface) {
+  lw::SceneObject& o = prop(parent, name, mesh, surface, {0, 0, 0});
+  o.getComponent<lw::MeshRenderer>()->layer = kMapHiddenDetailLayer;
+  return o;
+}
+
 void sign(Build& b, vec2 at, float facing, const std::shared_ptr<lw::Material>& plate) {
   lw::SceneObject& s = b.props.createChild("Sign");
   s.transform().setPosition({at.x, b.graph.kerbHeight, at.y});
   s.transform().setEulerAngles({0, facing, 0});
-  prop(s, "Post", b.meshes.signPost, b.surfaces.pole, {0, 0, 0});
-  prop(s, "Plate", b.meshes.signPlate, plate, {0, 0, 0});
+  furniturePart(s, "Post", b.meshes.signPost, b.surfaces.pole);
+  furniturePart(s, "Plate", b.meshes.signPlate, plate);
 }
 
 // A sign at the corner of each block, blue where a one-way street leaves the corner.
@@ -259,7 +268,7 @@ void tree(Build& b, vec2 at, std::minstd_rand& random) {
   lw::SceneObject& t = b.props.createChild("Tree");
   t.transform().setPosition({at.x, b.graph.kerbHeight, at.y});
   t.transform().setLocalScale(vec3(s));
-  prop(t, "Trunk", b.meshes.trunk, b.surfaces.trunk, {0, 0, 0});
+  furniturePart(t, "Trunk", b.meshes.trunk, b.surfaces.trunk);
   prop(t, "Crown", b.meshes.crown, b.surfaces.foliage[random() % b.surfaces.foliage.size()], {0, 3.4f, 0}, {1, 1.15f, 1});
   b.solid({at.x - 0.15f, 0, at.y - 0.15f}, {at.x + 0.15f, 2.5f, at.y + 0.15f});
 }
@@ -268,8 +277,8 @@ void lamp(Build& b, vec2 at, float facing) {
   lw::SceneObject& l = b.props.createChild("Lamp");
   l.transform().setPosition({at.x, b.graph.kerbHeight, at.y});
   l.transform().setEulerAngles({0, facing, 0});
-  prop(l, "Post", b.meshes.lampPost, b.surfaces.pole, {0, 0, 0});
-  prop(l, "Light", b.meshes.lampHead, b.surfaces.lampHead, {0, 0, 0}).getComponent<lw::MeshRenderer>()->castShadows = false;
+  furniturePart(l, "Post", b.meshes.lampPost, b.surfaces.pole);
+  furniturePart(l, "Light", b.meshes.lampHead, b.surfaces.lampHead).getComponent<lw::MeshRenderer>()->castShadows = false;
   b.solid({at.x - 0.12f, 0, at.y - 0.12f}, {at.x + 0.12f, b.look.lampHeight, at.y + 0.12f});
 }
 
