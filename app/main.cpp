@@ -1,14 +1,15 @@
 // Laneway: the command line; picks the desktop or headless platform and runs the start scene.
-#include <CLI/CLI.hpp>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/app/desktop_platform.h"
 #include "engine/app/engine.h"
 #include "engine/app/platform.h"
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "app/desktop_settings.h"
@@ -120,21 +121,21 @@ int finishReplay(const Options& o, lw::Engine& engine, const lw::Recording& reco
 
 int main(int argc, char** argv) {
   Options o;
-  CLI::App cli{"Laneway: a car-driving game", "laneway"};
-  cli.set_version_flag("--version", std::string("laneway ") + LANEWAY_VERSION, "Print the version and exit");
-  cli.add_flag("--headless", o.headless, "Run with no window and no sound card, at a fixed frame time");
-  cli.add_option("--frames", o.frames, "Stop after this many frames");
-  cli.add_option("--data-dir", o.dataDir, "Folder of the saved game and the log");
-  cli.add_option("--assets", o.assets, "Folder of the game's assets");
-  cli.add_option("--screenshot", o.screenshot, "Draw offscreen and write the last frame to this PNG");
-  auto* seedOption = cli.add_option("--seed", o.seed, "Seed of the random source (a repeatable run)");
-  cli.add_option("--scene", o.scene, "Start in this scene instead of the start scene (e.g. TestDrive)");
-  cli.add_option("--script", o.script, "Play this JSON script of steps headless and exit (non-zero: a step failed)");
-  auto* recordOption = cli.add_option("--record", o.record, "Write every frame's input, the seed and the end state to this file");
-  cli.add_option("--replay", o.replay, "Play a recorded run again on a copy of its store and compare the end")
-      ->excludes(recordOption);
-  CLI11_PARSE(cli, argc, argv);
-  o.seeded = seedOption->count() > 0;
+  lw::CommandLine cli{"Laneway: a car-driving game", "laneway"};
+  cli.versionFlag("--version", std::string("laneway ") + LANEWAY_VERSION, "Print the version and exit");
+  cli.flag("--headless", o.headless, "Run with no window and no sound card, at a fixed frame time");
+  cli.option("--frames", o.frames, "Stop after this many frames");
+  cli.option("--data-dir", o.dataDir, "Folder of the saved game and the log");
+  cli.option("--assets", o.assets, "Folder of the game's assets");
+  cli.option("--screenshot", o.screenshot, "Draw offscreen and write the last frame to this PNG");
+  auto& seedOption = cli.option("--seed", o.seed, "Seed of the random source (a repeatable run)");
+  cli.option("--scene", o.scene, "Start in this scene instead of the start scene (e.g. TestDrive)");
+  cli.option("--script", o.script, "Play this JSON script of steps headless and exit (non-zero: a step failed)");
+  auto& recordOption = cli.option("--record", o.record, "Write every frame's input, the seed and the end state to this file");
+  cli.option("--replay", o.replay, "Play a recorded run again on a copy of its store and compare the end")
+      .excludes(recordOption);
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
+  o.seeded = seedOption.given();
 
   // An installed game finds its assets beside its binary; the build folder's layout (and
   // $LANEWAY_ASSETS) still work where there is none.

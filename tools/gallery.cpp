@@ -5,17 +5,18 @@
 // camera, open a panel); to add one, append it to galleryViews(). Scenes that have not been
 // built yet fall back to the test drive, so every view always gives a picture.
 //   gallery --out shots/ [--only car_] [--quality 2]
-#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/desktop_platform.h"
 #include "engine/app/engine.h"
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/physics/collider.h"
@@ -175,12 +176,12 @@ bool drawView(lw::Engine& engine, lw::Renderer& renderer, const GalleryView& vie
 int main(int argc, char** argv) {
   std::string out = "gallery", only, assets;
   int quality = lw::QualityLevel::kMedium;
-  CLI::App cli{"Laneway gallery: pictures of fixed views"};
-  cli.add_option("--out", out, "Folder for the PNG files");
-  cli.add_option("--only", only, "Draw only the views whose name contains this text");
-  cli.add_option("--quality", quality, "Quality level 1 (Low), 2 (Medium) or 3 (High)");
-  cli.add_option("--assets", assets, "Folder of the game's assets");
-  CLI11_PARSE(cli, argc, argv);
+  lw::CommandLine cli{"Laneway gallery: pictures of fixed views"};
+  cli.option("--out", out, "Folder for the PNG files");
+  cli.option("--only", only, "Draw only the views whose name contains this text");
+  cli.option("--quality", quality, "Quality level 1 (Low), 2 (Medium) or 3 (High)");
+  cli.option("--assets", assets, "Folder of the game's assets");
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
   if (!assets.empty()) lw::Resources::setRoot(assets);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::filesystem::create_directories(out);

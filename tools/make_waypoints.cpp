@@ -3,13 +3,14 @@
 //   make_waypoints --city assets/data/city.json --out assets/WaypointSystem/waypoints.json
 // With --check it writes nothing and fails when the file differs from what the graph gives
 // (a test runs it that way, so an edited graph cannot ship with an old network).
-#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "game/scenes/city_network.h"
@@ -17,15 +18,11 @@
 int main(int argc, char** argv) {
   std::string cityPath, outPath;
   bool check = false;
-  CLI::App cli{"Makes the traffic's waypoint network from the city's road graph"};
-  cli.add_option("--city", cityPath, "The city's road graph (city.json)")->required()->check(CLI::ExistingFile);
-  cli.add_option("--out", outPath, "The waypoint document to write (waypoints.json)")->required();
-  cli.add_flag("--check", check, "Write nothing; fail when the document is not what the graph gives");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? 0 : 1;
-  }
+  lw::CommandLine cli{"Makes the traffic's waypoint network from the city's road graph"};
+  cli.option("--city", cityPath, "The city's road graph (city.json)").required().existingFile();
+  cli.option("--out", outPath, "The waypoint document to write (waypoints.json)").required();
+  cli.flag("--check", check, "Write nothing; fail when the document is not what the graph gives");
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode == 0 ? 0 : 1;
 
   lw::ResourceError error;
   const auto cityText = lw::Resources::readFile(cityPath, &error);

@@ -2,15 +2,16 @@
 // at: the loader, the menu, the garage and its modification panel, the level panel, settings,
 // the dialog, the level-completed panel, the house advertisement's cards,
 // the run's HUD (a drift run's and a highway run's) and its pause, failed and rebirth panels.
-#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/app/desktop_platform.h"
 #include "engine/app/engine.h"
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
@@ -203,11 +204,11 @@ void runPanels(Gallery& g) {
 
 int main(int argc, char** argv) {
   std::string folder = "gallery", assets;
-  CLI::App cli{"Draws every panel of Laneway into PNGs (English and Turkish)"};
-  cli.add_option("--out", folder, "Folder of the pictures");
-  cli.add_option("--assets", assets, "Folder of the game's assets");
-  cli.allow_extras();  // scripts/screens passes the view gallery's options too
-  CLI11_PARSE(cli, argc, argv);
+  lw::CommandLine cli{"Draws every panel of Laneway into PNGs (English and Turkish)"};
+  cli.option("--out", folder, "Folder of the pictures");
+  cli.option("--assets", assets, "Folder of the game's assets");
+  cli.allowExtras();  // scripts/screens passes the view gallery's options too
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
   if (!assets.empty()) lw::Resources::setRoot(assets);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   std::filesystem::create_directories(folder);

@@ -1,14 +1,15 @@
 // Writes the game's music and effects as 16-bit WAV files, to listen to them and look at
 // their levels with any audio tool: render_sounds --out DIR [--loops N]
-#include <CLI/CLI.hpp>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/cli/command_line.h"
 #include "game/audio/game_sounds.h"
 
 namespace {
@@ -46,10 +47,10 @@ bool writeWav(const lw::SoundClip& clip, const std::string& path, int loops) {
 int main(int argc, char** argv) {
   std::string out = ".";
   int loops = 1;
-  CLI::App cli{"Writes the game's sounds as WAV files"};
-  cli.add_option("--out", out, "Folder for the files");
-  cli.add_option("--loops", loops, "Times each music track is written end to end");
-  CLI11_PARSE(cli, argc, argv);
+  lw::CommandLine cli{"Writes the game's sounds as WAV files"};
+  cli.option("--out", out, "Folder for the files");
+  cli.option("--loops", loops, "Times each music track is written end to end");
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
   std::filesystem::create_directories(out);
   std::vector<std::shared_ptr<lw::SoundClip>> clips = laneway::makeMusicTracks();
   const laneway::EffectSounds e = laneway::makeEffectSounds();

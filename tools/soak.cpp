@@ -2,7 +2,6 @@
 // whatever button is shown, hold and tap the driving keys, drag the screen, let time run,
 // switch scenes now and then. It reports the heap the game holds after a warm-up and at the
 // end; a sanitizer build turns any fault into a failure. scripts/soak runs it for ten minutes.
-#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -32,6 +32,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "engine/app/play.h"
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/ui/controls.h"
 #include "game/scenes/scenes.h"
@@ -131,13 +132,13 @@ struct Soak {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Plays the game at random for a while and reports its memory"};
+  lw::CommandLine cli{"Plays the game at random for a while and reports its memory"};
   double seconds = 600, warmup = 60;
   unsigned seed = 1;
-  cli.add_option("--seconds", seconds, "Wall-clock seconds to play");
-  cli.add_option("--warmup", warmup, "Least seconds before the memory baseline is taken");
-  cli.add_option("--seed", seed, "Seed of the random player");
-  CLI11_PARSE(cli, argc, argv);
+  cli.option("--seconds", seconds, "Wall-clock seconds to play");
+  cli.option("--warmup", warmup, "Least seconds before the memory baseline is taken");
+  cli.option("--seed", seed, "Seed of the random player");
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
 
   lw::Log::setQuiet(true);
   const fs::path data = fs::temp_directory_path() / ("laneway-soak-" + std::to_string(::getpid()));

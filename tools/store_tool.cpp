@@ -7,17 +7,18 @@
 //   --make-save DIR   a good save to damage: starting money, three items bought;
 //   --set DIR KEY VALUE   writes a raw text value (garbage where the game keeps scrambled text);
 //   --hold-lock DIR SECONDS   holds the store's write lock, as another process would.
-#include <CLI/CLI.hpp>
 #include <sqlite3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/cli/command_line.h"
 #include "engine/core/prefs.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/garage/purchase.h"
@@ -151,19 +152,19 @@ int holdLock(const std::string& dir, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"The saved game abused through the game's own store code"};
+  lw::CommandLine cli{"The saved game abused through the game's own store code"};
   std::string workDir, checkDir, saveDir, lockDir;
   std::vector<std::string> set;
   unsigned seed = 1;
   double lockSeconds = 5;
-  cli.add_option("--work", workDir, "Store folder to buy, pay and write in until killed");
-  cli.add_option("--check", checkDir, "Store folder to check for consistency");
-  cli.add_option("--make-save", saveDir, "Store folder to make a good save in");
-  cli.add_option("--set", set, "DIR KEY VALUE: a raw text value")->expected(3);
-  cli.add_option("--hold-lock", lockDir, "Store folder whose write lock to hold");
-  cli.add_option("--seconds", lockSeconds, "How long --hold-lock holds it");
-  cli.add_option("--seed", seed, "Seed of the work's random choices");
-  CLI11_PARSE(cli, argc, argv);
+  cli.option("--work", workDir, "Store folder to buy, pay and write in until killed");
+  cli.option("--check", checkDir, "Store folder to check for consistency");
+  cli.option("--make-save", saveDir, "Store folder to make a good save in");
+  cli.option("--set", set, "DIR KEY VALUE: a raw text value").values(3);
+  cli.option("--hold-lock", lockDir, "Store folder whose write lock to hold");
+  cli.option("--seconds", lockSeconds, "How long --hold-lock holds it");
+  cli.option("--seed", seed, "Seed of the work's random choices");
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode;
   if (!workDir.empty()) work(workDir, seed);
   if (!checkDir.empty()) return check(checkDir);
   if (!saveDir.empty()) return makeSave(saveDir);

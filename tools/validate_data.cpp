@@ -1,11 +1,12 @@
 // Checks the authored data under an assets folder before a player meets it: one line per
 // problem, then a summary. Exit code 0 when the data is sound, 1 when any error was found.
 //   validate_data --assets assets
-#include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "engine/cli/command_line.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "game/scenes/city_network_checks.h"
@@ -13,13 +14,10 @@
 
 int main(int argc, char** argv) {
   std::string assets;
-  CLI::App cli{"Checks the game's authored data: ids, point lists, translations, icons, waypoints"};
-  cli.add_option("--assets", assets, "Folder of the game's assets")->check(CLI::ExistingDirectory);
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? 0 : 1;  // --help is not a failure; a bad argument is
-  }
+  lw::CommandLine cli{"Checks the game's authored data: ids, point lists, translations, icons, waypoints"};
+  cli.option("--assets", assets, "Folder of the game's assets").existingDirectory();
+  // --help is not a failure; a bad argument is
+  if (std::optional<int> exitCode = cli.parse(argc, argv)) return *exitCode == 0 ? 0 : 1;
   if (!assets.empty()) lw::Resources::setRoot(assets);
 
   // The report carries every problem; the readers' own log lines would only repeat them.
