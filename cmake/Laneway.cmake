@@ -6,8 +6,10 @@ target_compile_options(laneway_options INTERFACE -Wall -Wextra -Wpedantic -Wno-m
 # Optimised builds keep line tables only (file and line in backtraces and sanitizer reports):
 # full debug info costs a fifth of the compile time. Build Debug to step through locals.
 target_compile_options(laneway_options INTERFACE $<$<CONFIG:RelWithDebInfo>:-g1>)
+# _REENTRANT comes with SDL's flags (glibc has no use for it); every target defines it so that
+# all of them can share one precompiled header.
 target_compile_definitions(laneway_options INTERFACE GLM_FORCE_LEFT_HANDED GLM_ENABLE_EXPERIMENTAL
-  LANEWAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  LANEWAY_SOURCE_DIR="${CMAKE_SOURCE_DIR}" _REENTRANT)
 if(LANEWAY_WERROR)
   target_compile_options(laneway_options INTERFACE -Werror)
 endif()
@@ -47,4 +49,76 @@ function(laneway_test name dir)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LANG=C;LANEWAY_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+endfunction()
+
+# Precompiled headers: the standard library and GLM headers most files include, parsed once per
+# build instead of once per file. One header host serves the libraries, tools and benchmarks, one
+# the tests (with GoogleTest), and in a fuzz build one the libraries the fuzzers cover. Every
+# target reuses its host's header, so it is compiled two or three times in all. A host carries
+# the same compile settings as the targets that reuse it (a mismatch fails the build through
+# -Winvalid-pch).
+# Off by default with GCC: GCC 12 reads std::string's inline code from a precompiled header
+# differently and reports false -Warray-bounds / -Wstringop-overflow in string concatenations
+# that the same file compiled without one does not get.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(pch_default ON)
+else()
+  set(pch_default OFF)
+endif()
+option(LANEWAY_PCH "Precompile the common standard-library and third-party headers" ${pch_default})
+set(LANEWAY_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
+  <fstream> <functional> <limits> <map> <memory> <optional> <set> <sstream> <string> <string_view>
+  <unordered_map> <utility> <variant> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+set(LANEWAY_PCH_TEST_HEADERS ${LANEWAY_PCH_HEADERS} <gtest/gtest.h>)
+
+# laneway_pch_targets(DIR): every target under DIR that builds our code reuses a header host.
+function(laneway_pch_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR target MATCHES "^lw_pch")
+      continue()
+    endif()
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(NOT libs)
+      continue()  # a program of its own without the shared settings (the icon drawer)
+    endif()
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if("-fsanitize=fuzzer-no-link" IN_LIST options)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM lw_pch_fuzz)
+    elseif("GTest::gtest" IN_LIST libs)
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM lw_pch_test)
+    else()
+      set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM lw_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    laneway_pch_targets(${sub})
+  endforeach()
+endfunction()
+
+# laneway_precompile_headers(): called once every target exists.
+function(laneway_precompile_headers)
+  if(NOT LANEWAY_PCH)
+    return()
+  endif()
+  set(host_source ${CMAKE_SOURCE_DIR}/cmake/pch_host.cpp)
+  add_library(lw_pch STATIC ${host_source})
+  target_link_libraries(lw_pch PRIVATE lw_core)
+  target_precompile_headers(lw_pch PRIVATE ${LANEWAY_PCH_HEADERS})
+  if(LANEWAY_TESTS)
+    find_package(GTest REQUIRED)  # its targets are local to the folder that found them
+    add_library(lw_pch_test STATIC ${host_source})
+    target_link_libraries(lw_pch_test PRIVATE lw_core GTest::gtest)
+    target_precompile_headers(lw_pch_test PRIVATE ${LANEWAY_PCH_TEST_HEADERS})
+  endif()
+  if(LANEWAY_FUZZ)
+    # clang refuses a precompiled header built without the fuzzers' coverage in a file with it
+    add_library(lw_pch_fuzz STATIC ${host_source})
+    target_link_libraries(lw_pch_fuzz PRIVATE lw_core)
+    target_compile_options(lw_pch_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+    target_precompile_headers(lw_pch_fuzz PRIVATE ${LANEWAY_PCH_HEADERS})
+  endif()
+  laneway_pch_targets(${CMAKE_SOURCE_DIR})
 endfunction()

@@ -1,0 +1,1 @@
+// The translation unit that owns a precompiled header (cmake/Laneway.cmake); it has no code.
