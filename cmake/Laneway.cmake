@@ -13,6 +13,11 @@ target_compile_definitions(laneway_options INTERFACE GLM_FORCE_LEFT_HANDED GLM_E
 if(LANEWAY_WERROR)
   target_compile_options(laneway_options INTERFACE -Werror)
 endif()
+# LLVM's linker links a test program in a third of GNU ld's time (scripts/install-deps installs it).
+find_program(LANEWAY_LLD ld.lld)
+if(LANEWAY_LLD)
+  target_link_options(laneway_options INTERFACE -fuse-ld=lld)
+endif()
 if(LANEWAY_SANITIZE)
   # -O1: the sanitizers need no more, and with line tables the sanitized build compiles in half
   # the time of -O2 -g (it was the longest part of a CI run).
@@ -57,10 +62,11 @@ endfunction()
 # target reuses its host's header, so it is compiled two or three times in all. A host carries
 # the same compile settings as the targets that reuse it (a mismatch fails the build through
 # -Winvalid-pch).
-# Off by default with GCC: GCC 12 reads std::string's inline code from a precompiled header
-# differently and reports false -Warray-bounds / -Wstringop-overflow in string concatenations
-# that the same file compiled without one does not get.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# On by default with clang, for builds from scratch (CI). Off with GCC: with a precompiled header
+# GCC 12 reports false -Warray-bounds / -Wstringop-overflow inside std::string for string
+# concatenations that the same file compiled without one does not get. Off under ccache, which
+# cannot cache a compile that reads a precompiled header.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT "${CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache")
   set(pch_default ON)
 else()
   set(pch_default OFF)
