@@ -62,20 +62,29 @@ endfunction()
 # target reuses its host's header, so it is compiled two or three times in all. A host carries
 # the same compile settings as the targets that reuse it (a mismatch fails the build through
 # -Winvalid-pch).
-# On by default with clang, for builds from scratch (CI). Off with GCC: with a precompiled header
-# GCC 12 reports false -Warray-bounds / -Wstringop-overflow inside std::string for string
-# concatenations that the same file compiled without one does not get. Off under ccache, which
-# cannot cache a compile that reads a precompiled header.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT "${CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache")
-  set(pch_default ON)
-else()
+# On by default for builds from scratch (CI); off under ccache, which cannot cache a compile that
+# reads a precompiled header.
+if("${CMAKE_CXX_COMPILER_LAUNCHER}" MATCHES "ccache")
   set(pch_default OFF)
+else()
+  set(pch_default ON)
 endif()
 option(LANEWAY_PCH "Precompile the common standard-library and third-party headers" ${pch_default})
-set(LANEWAY_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
-  <fstream> <functional> <limits> <map> <memory> <optional> <set> <sstream> <string> <string_view>
-  <unordered_map> <utility> <variant> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-set(LANEWAY_PCH_TEST_HEADERS ${LANEWAY_PCH_HEADERS} <gtest/gtest.h>)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(LANEWAY_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <filesystem>
+    <fstream> <functional> <limits> <map> <memory> <optional> <set> <sstream> <string> <string_view>
+    <unordered_map> <utility> <variant> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+  set(LANEWAY_PCH_TEST_HEADERS ${LANEWAY_PCH_HEADERS} <gtest/gtest.h>)
+else()
+  # With GCC 12, std::string read from a precompiled header gives false -Warray-bounds and
+  # -Wstringop-overflow reports inside char_traits.h for plain string concatenations, which the
+  # same file compiled without the header does not get; so GCC's header leaves out <string> and
+  # every header that brings it in (GoogleTest too).
+  set(LANEWAY_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <functional>
+    <limits> <map> <optional> <set> <unordered_map> <utility> <variant> <vector> <glm/glm.hpp>
+    <glm/gtc/quaternion.hpp>)
+  set(LANEWAY_PCH_TEST_HEADERS ${LANEWAY_PCH_HEADERS})
+endif()
 
 # laneway_pch_targets(DIR): every target under DIR that builds our code reuses a header host.
 function(laneway_pch_targets dir)
