@@ -17,14 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LANEWAY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LANEWAY_ASAN 1
-#endif
-#endif
-#if LANEWAY_ASAN
+#include "engine/core/sanitizer.h"
+#if LANEWAY_ADDRESS_SANITIZED
 // The sanitizer runtime's count of live heap bytes (its header ships with clang only).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
@@ -50,7 +44,7 @@ const char* const kScenes[] = {"Start", "Garage", "Scene", "TestDrive", "CityDri
 // The bytes the game holds on the heap now: a leak shows here even while the allocator keeps
 // freed pages (the sanitizers' quarantine, fragmentation), which the resident size counts.
 long liveHeapKilobytes() {
-#if LANEWAY_ASAN
+#if LANEWAY_ADDRESS_SANITIZED
   return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
 #else
   const struct mallinfo2 info = mallinfo2();

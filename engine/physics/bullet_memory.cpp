@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/sanitizer.h"
+
 namespace lw::detail {
 namespace {
 
@@ -72,24 +74,12 @@ void release(void* block) {
   k.free[h->sizeClass] = h;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 }  // namespace
 
 void useKeptBulletBlocks() {
   // Under the address sanitizer Bullet keeps the plain heap, so a block used after its
   // release is still caught.
-  if constexpr (kSanitized) return;
+  if constexpr (kAddressSanitized) return;
   static std::once_flag once;
   std::call_once(once, [] { btAlignedAllocSetCustom(allocate, release); });
 }

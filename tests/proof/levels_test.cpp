@@ -14,17 +14,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/sanitizer.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/run/game_manager.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/traffic/waypoints.h"
 #include "tests/proof/run_fixture.h"
-#include "tests/support/sanitized.h"
 
 namespace laneway::proof {
 namespace {
 
-using lw::test::kSanitized;
+using lw::kAddressSanitized;
 
 constexpr double kLeastTimeLeft = 0.2;  // share of a mode's time the driver must have left
 constexpr double kFreeRide = 60;        // s each free ride is driven
@@ -77,7 +77,7 @@ class EveryLevels : public Runs {
  protected:
   void winEach(LevelType mode) {
     startGame();
-    const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+    const int count = kAddressSanitized ? 1 : LevelManager::instance->levelCount();
     ASSERT_GE(count, 1);
     for (int i = 0; i < count; ++i) {
       const std::string what = "level " + std::to_string(i + 1) + " " + name(mode);
@@ -95,7 +95,7 @@ TEST_F(EveryLevels, HighwayRunIsWonWithItsCloseOvertakesWithoutTouchingTraffic) 
 
 TEST_F(Runs, EveryLevelsModesAreWonWithAFifthOfTheirTimeLeftWithoutTouchingTraffic) {
   startGame();
-  const int count = kSanitized ? 1 : LevelManager::instance->levelCount();
+  const int count = kAddressSanitized ? 1 : LevelManager::instance->levelCount();
   ASSERT_GE(count, 1);
   const char* one = std::getenv("LANEWAY_PROOF_LEVEL");
   for (int i = 0; i < count; ++i)
@@ -112,8 +112,8 @@ TEST_F(Runs, EveryLevelsModesAreWonWithAFifthOfTheirTimeLeftWithoutTouchingTraff
 TEST_F(Runs, FreeRidesRunAMinuteWithoutAWreck) {
   startGame();
   // Under the sanitizers the one-way highway's alone: the others run the same code.
-  const std::vector<LevelType> rides = kSanitized ? std::vector<LevelType>{LevelType::FreeOneWay}
-                                                  : std::vector<LevelType>{LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
+  const std::vector<LevelType> rides = kAddressSanitized ? std::vector<LevelType>{LevelType::FreeOneWay}
+                                                         : std::vector<LevelType>{LevelType::FreeRide, LevelType::FreeOneWay, LevelType::FreeTwoWay};
   for (LevelType mode : rides) {
     ASSERT_TRUE(startMode(0, mode)) << int(mode);
     // Nothing to win: it keeps a lane's width from the cars it passes, at a cruise.

@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "engine/core/format.h"
+#include "engine/core/sanitizer.h"
 #include "game/garage/catalogue_data.h"
 #include "game/garage/player_prefs_manager.h"
 #include "game/gameplay/level_manager.h"
 #include "game/scenes/flow_scenes.h"
 #include "game/traffic/waypoints.h"
 #include "tests/proof/run_fixture.h"
-#include "tests/support/sanitized.h"
 
 namespace laneway::proof {
 namespace {
@@ -45,7 +45,7 @@ class NewPlayer : public Runs {
 TEST_F(NewPlayer, FreshGameToLevelTwoWithACarBoughtAndAnEngineFittedAndAllOfItKept) {
   // Its four runs of the first level are played under the sanitizers by the level sweep; the
   // whole way takes minutes there.
-  if (lw::test::kSanitized) GTEST_SKIP() << "the normal build plays the new player's way";
+  if (lw::kAddressSanitized) GTEST_SKIP() << "the normal build plays the new player's way";
   startGame();
   const Catalogue catalogue = loadCatalogue();
   const CarData& second = catalogue.cars.at(1);
