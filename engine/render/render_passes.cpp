@@ -251,13 +251,15 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   std::vector<Key> keys;
   keys.reserve(visible.size());
   chosen.assign(rf.items.size(), nullptr);
+  chosenLit.assign(rf.items.size(), 0);
   for (int i : visible) {
     const DrawItem& it = rf.items[std::size_t(i)];
     float distance = glm::distance(it.worldBounds.centre(), cam.position);
     float perMetre = cam.orthographic ? viewHeight / (2 * cam.orthographicSize) : pixelsPerMetreAtOne / std::max(distance, cam.nearClip);
     const Mesh* m = meshAtScale(it, perMetre);
     chosen[std::size_t(i)] = m;
-    keys.push_back({m->id(), variantOf(it, m), distance, i});
+    chosenLit[std::size_t(i)] = variantOf(it, m);
+    keys.push_back({m->id(), chosenLit[std::size_t(i)], distance, i});
   }
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -269,12 +271,15 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   // Blended surfaces far to near, so nearer ones cover the farther.
   std::stable_sort(blended.begin(), blended.end(), [&](int a, int b) { return dist(a) > dist(b); });
   std::vector<float> batchSize;
-  for (int i : blended) chosen[std::size_t(i)] = rf.items[std::size_t(i)].mesh;
+  for (int i : blended) {
+    chosen[std::size_t(i)] = rf.items[std::size_t(i)].mesh;
+    chosenLit[std::size_t(i)] = variantOf(rf.items[std::size_t(i)], chosen[std::size_t(i)]);
+  }
   auto append = [&](const std::vector<int>& list, std::vector<Batch>& out, bool measure) {
     for (int i : list) {
       const DrawItem& it = rf.items[std::size_t(i)];
       const Mesh* m = chosen[std::size_t(i)];
-      const int variant = variantOf(it, m);
+      const int variant = chosenLit[std::size_t(i)];
       if (out.empty() || out.back().mesh != m || out.back().lit != variant) {
         out.push_back({m, int(instances.size()), 0, variant});
         if (measure) batchSize.push_back(0);

@@ -103,6 +103,7 @@ struct Renderer::Impl {
   // Per-camera scratch, kept to avoid allocations every frame.
   std::vector<int> visible;
   std::vector<const Mesh*> chosen;  // per item: the mesh drawn this pass (itself or its coarse stand-in)
+  std::vector<int> chosenLit;       // per item: the lit variant it is drawn with this pass
   std::vector<Instance> instances;
   std::vector<Batch> batches;
   std::vector<MeshVertex> lineVertices;
