@@ -261,6 +261,8 @@ BENCHMARK(BM_CityFrame)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->
 struct ShippedCity {
   static constexpr int kSettleFrames = 240;  // 4 s of driving before the frames are timed
   static constexpr const char* kScene = "BenchCity";
+  // The same traffic every run, so that two builds timed one after the other draw the same frame.
+  static constexpr uint64_t kTrafficSeed = 20261224;
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<Engine> engine;
   Ref<laneway::Minimap> map;
@@ -274,6 +276,7 @@ struct ShippedCity {
       laneway::defineCityDrive(b);
       b.step([this](Scene& s) { map = &laneway::buildMinimap(s, lw::ui::canvas(s, "RunHud", 0)); });
     });
+    Random::seed(kTrafficSeed);
     engine->world().loadSceneNow(kScene);
     for (int i = 0; i < kSettleFrames; ++i) {
       engine->frame();
