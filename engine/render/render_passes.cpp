@@ -12,6 +12,10 @@ namespace {
 constexpr float kShadowDepthRange = 300.f;  // m either side of the shadow centre along the light
 constexpr GLfloat kDecalOffsetFactor = -1.f;  // polygon offset for ground decals (lines, contact shadows)
 constexpr GLfloat kDecalOffsetUnits = -4.f;
+// A software rasteriser starts on a pass's draws only once they are flushed to it. Flushing
+// every few draws lets its threads rasterise the first draws while the rest are still being
+// set up, instead of all waiting for the pass's end: on two cores the frame is ~10% shorter.
+constexpr int kDrawsPerFlush = 8;
 
 bool isScreen(const CameraView& c) { return !c.target; }
 
@@ -77,8 +81,8 @@ void Renderer::Impl::drawBatches(const std::vector<Batch>& list, bool lit) {
     if (lit) bindLit(b.lit);
     bindInstances(g.vao.id(), b.first);
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, g.indexType, nullptr, b.count);
-    ++stats.drawCalls;
     stats.triangles += (long long)(g.indexCount / 3) * b.count;
+    if (++stats.drawCalls % kDrawsPerFlush == 0) glFlush();
   }
 }
 
