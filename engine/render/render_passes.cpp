@@ -161,13 +161,51 @@ void Renderer::Impl::resolveToFinal() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+mat4 Renderer::Impl::shadowLightView(vec3 d, const CameraView& main) const {
+  vec3 up0 = std::abs(d.y) > 0.99f ? kForward : kUp;
+  mat4 fixed = glm::lookAtLH(vec3(0), d, up0);
+  // The square's far side faces the way the view looks: turned about the light in steps, so
+  // that its texels keep still (and the shadow edges with them) while the heading holds.
+  vec3 right0 = vec3(fixed[0][0], fixed[1][0], fixed[2][0]), upAxis = vec3(fixed[0][1], fixed[1][1], fixed[2][1]);
+  vec3 look = main.rotation * kForward;
+  if (std::abs(glm::dot(look, d)) > 0.99f) look = main.rotation * kUp;  // looking along the light
+  float angle = std::atan2(glm::dot(look, right0), glm::dot(look, upAxis));
+  float step = glm::radians(std::max(shadow.headingStep, 1e-3f));
+  angle = std::round(angle / step) * step;
+  return glm::lookAtLH(vec3(0), d, upAxis * std::cos(angle) + right0 * std::sin(angle));
+}
+
+vec3 Renderer::Impl::shadowFocus(const CameraView& main) const {
+  // The square starts a little before the nearest ground in view (the picture's bottom edge)
+  // and reaches as far ahead as its side allows; where less ground than that is in view (a
+  // view from above), it is centred on what is.
+  const float side = quality.shadowSide, kNone = 1e9f;
+  vec3 look = main.rotation * kForward;
+  vec2 heading(look.x, look.z);
+  if (glm::length(heading) < 1e-3f) heading = vec2((main.rotation * kUp).x, (main.rotation * kUp).z);
+  heading = glm::length(heading) > 1e-6f ? glm::normalize(heading) : vec2(0, 1);
+  const float height = main.position.y - shadow.groundHeight;
+  // m along the heading from the camera's foot to where a ray meets the ground.
+  auto groundAt = [&](vec3 ray) {
+    return ray.y < -1e-4f && height > 0 ? height / -ray.y * glm::dot(vec2(ray.x, ray.z), heading) : kNone;
+  };
+  float halfFov = main.orthographic ? 0.f : glm::radians(main.fieldOfView) * 0.5f;
+  vec3 right = main.rotation * kRight;
+  float nearest = groundAt(glm::angleAxis(halfFov, right) * look);
+  float farthest = std::min(groundAt(glm::angleAxis(-halfFov, right) * look), shadow.farthestFocus);
+  float ahead = nearest >= kNone ? side * 0.5f - shadow.behindNearest
+                : farthest - nearest > side - shadow.behindNearest ? nearest - shadow.behindNearest + side * 0.5f
+                                                                  : (nearest + farthest) * 0.5f;
+  ahead = std::min(ahead, shadow.farthestFocus);
+  return vec3(main.position.x + heading.x * ahead, shadow.groundHeight, main.position.z + heading.y * ahead);
+}
+
 void Renderer::Impl::shadowPass(const RenderFrame& rf, const CameraView& main) {
   if (!shadowMap.fbo()) return;
   vec3 d = glm::normalize(rf.settings.lightDirection);
-  vec3 up = std::abs(d.y) > 0.99f ? kForward : kUp;
   float radius = quality.shadowSide * 0.5f;
-  vec3 centre = main.position + (main.rotation * kForward) * (quality.shadowSide * shadow.aheadShare);
-  mat4 lightView = glm::lookAtLH(vec3(0), d, up);
+  vec3 centre = shadowFocus(main);
+  mat4 lightView = shadowLightView(d, main);
   // Snap the centre to whole texels in light space so the shadow edges do not crawl as the
   // camera moves.
   vec3 c = vec3(lightView * vec4(centre, 1));
@@ -395,6 +433,7 @@ void Renderer::Impl::bindLit(int variant) {
   glUniform3fv(u.fogColour, 1, &s.fogColour[0]);
   glUniform3f(u.fog, s.fogStart, 1.f / fogSpan, s.fog ? 1.f : 0.f);
   glUniform1f(u.shadowTexel, litPass.shadows ? 1.f / float(shadowMap.size()) : 0.f);
+  glUniform1f(u.shadowFade, 1.f / std::max(shadow.fadeShare, 1e-3f));
   glUniform1f(u.shadowBias, shadow.depthBias);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, litPass.shadows ? shadowMap.texture() : 0);

@@ -33,8 +33,9 @@ bool LitProgram::build(int shadowTaps, bool panes) {
        p.uniform("uLightColour"),    p.uniform("uAmbient"),             p.uniform("uGroundAmbient"),
        p.uniform("uCameraPosition"), p.uniform("uCameraForward"),       p.uniform("uFogColour"),
        p.uniform("uSunColour"),      p.uniform("uSunGlow"),             p.uniform("uFog"),
-       p.uniform("uShadowTexel"),    p.uniform("uShadowBias"),          p.uniform("uShadowMap"),
-       p.uniform("uPaneGrid"),       p.uniform("uPaneSize"),            p.uniform("uPaneGlass")};
+       p.uniform("uShadowTexel"),    p.uniform("uShadowFade"),          p.uniform("uShadowBias"),
+       p.uniform("uShadowMap"),      p.uniform("uPaneGrid"),            p.uniform("uPaneSize"),
+       p.uniform("uPaneGlass")};
   return true;
 }
 

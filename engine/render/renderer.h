@@ -25,7 +25,11 @@ class UiRenderer;
 
 /// Tunables of the shadow passes.
 struct ShadowSettings {
-  float aheadShare = 0.35f;    // the map's middle lies this share of its side ahead of the camera
+  float behindNearest = 3.f;   // m: the map's square starts this far before the nearest ground in view
+  float headingStep = 10.f;    // deg: the map's square turns with the view's heading in steps of this
+  float groundHeight = 0.f;    // m: the plane on which the ground in view is found
+  float farthestFocus = 150.f; // m ahead of the camera's foot, at most, for the map's middle
+  float fadeShare = 0.08f;     // share of the map's side over which its shadows fade out toward its far edge
   float depthBias = 0.0015f;   // in the map's 0..1 depth, against acne
   float contactWithoutMap = 1.3f;  // contact shadows darker by this where there is no shadow map (Low)
 };

@@ -39,8 +39,8 @@ struct Instance {
 
 struct LitUniforms {
   GLint viewProjection, lightViewProjection, lightDirection, lightColour, ambient, groundAmbient, cameraPosition,
-      cameraForward, fogColour, sunColour, sunGlow, fog, shadowTexel, shadowBias, shadowMap, paneGrid, paneSize,
-      paneGlass;
+      cameraForward, fogColour, sunColour, sunGlow, fog, shadowTexel, shadowFade, shadowBias, shadowMap, paneGrid,
+      paneSize, paneGlass;
 };
 
 struct SkyUniforms {
@@ -130,6 +130,10 @@ struct Renderer::Impl {
 
   void renderFrame(const RenderFrame& frame);
   void shadowPass(const RenderFrame& frame, const CameraView& main);
+  /// The light's view for the shadow map, its square turned with the view's heading.
+  mat4 shadowLightView(vec3 lightDirection, const CameraView& main) const;
+  /// The middle of the shadow map's square.
+  vec3 shadowFocus(const CameraView& main) const;
   void cameraPass(const RenderFrame& frame, const CameraView& camera, GLuint fbo, int width, int height);
   /// Culls and groups the camera's items; `viewHeight` in pixels picks coarse stand-ins.
   void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera, float viewHeight,

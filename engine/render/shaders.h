@@ -15,8 +15,8 @@ namespace lw::shaders {
 // shadow map, 1: one filtered tap, 4: four taps) and PANES (1: walls show window panes). The
 // renderer picks one per draw, so only the pixels of what lies in the shadow map's square pay
 // for its lookups, and only walls with windows for the panes: a software rasteriser runs both
-// sides of a branch for every pixel, so a branch would not spare them. The values passed on to
-// each pixel are packed four to a slot, since each one is interpolated for every pixel.
+// sides of a branch for every pixel, so a branch would not spare them. Each value passed on
+// to a pixel and not flat is interpolated for every pixel, so there are few of them.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -36,11 +36,14 @@ uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 uniform vec2 uSunGlow;        // strength, power
 uniform float uShadowBias;
-out vec4 vAmbient;   // rgb: what every pixel gets; a: alpha
-out vec4 vDirect;    // rgb: what the light adds where it is not shadowed; a: m along the camera's forward axis (fog)
-out vec4 vShadow;    // xyz: shadow-map coordinates and biased depth; w: the sun's glow in the fog
+// Faces are flat and the colour is the instance's, so the light a face gets is the same at
+// each of its corners: passed flat, it costs a pixel nothing to interpolate.
+flat out vec4 vAmbient;  // rgb: what every pixel gets; a: alpha
+flat out vec4 vDirect;   // rgb: what the light adds where it is not shadowed; a: 1 on a wall with panes
+out vec4 vShadow;        // xyz: shadow-map coordinates and biased depth; w: m along the camera's forward axis (fog)
+out float vGlow;         // the sun's glow in the fog
 #if PANES
-out vec3 vWall;      // m along a wall from the object's origin, and above the ground; z: 1 on a wall with panes
+out vec2 vWall;          // m along a wall from the object's origin, and above the ground
 #endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -53,21 +56,22 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
   vAmbient = vec4(unlit ? iColour.rgb : iColour.rgb * ambient, iColour.a);
   // Faces turned from the light get nothing to shadow, so their lookups need no test.
-  vDirect = vec4(unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse, dot(world.xyz - uCameraPosition, uCameraForward));
+  vDirect = vec4(unlit ? vec3(0.0) : iColour.rgb * uLightColour * diffuse, (!unlit && abs(n.y) < 0.3) ? 1.0 : 0.0);
   vec3 view = normalize(world.xyz - uCameraPosition);
-  float glow = uSunGlow.x * pow(max(dot(view, -uLightDirection), 0.0), uSunGlow.y);
+  vGlow = uSunGlow.x * pow(max(dot(view, -uLightDirection), 0.0), uSunGlow.y);
+  float viewDepth = dot(world.xyz - uCameraPosition, uCameraForward);
 #if SHADOW_TAPS > 0
   // The light map is an orthographic projection: w is 1 and the divide is not needed.
   vec3 lp = (uLightViewProjection * world).xyz * 0.5 + 0.5;
   float bias = uShadowBias * (1.0 + 4.0 * (1.0 - diffuse));
-  vShadow = vec4(lp.xy, lp.z - bias, glow);
+  vShadow = vec4(lp.xy, lp.z - bias, viewDepth);
 #else
-  vShadow = vec4(0.0, 0.0, 0.0, glow);
+  vShadow = vec4(0.0, 0.0, 0.0, viewDepth);
 #endif
 #if PANES
   vec2 across = n.xz / max(length(n.xz), 1e-4);
   vec3 local = world.xyz - iModel3.xyz;
-  vWall = vec3(dot(local.xz, vec2(across.y, -across.x)), world.y, (!unlit && abs(n.y) < 0.3) ? 1.0 : 0.0);
+  vWall = vec2(dot(local.xz, vec2(across.y, -across.x)), world.y);
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -76,32 +80,46 @@ void main() {
 // Outside the shadow map a lookup reads the map's one-texel border, which the shadow pass
 // keeps at the far depth, so what lies partly outside comes out lit there.
 inline constexpr const char* kLitFragment = R"(
-in vec4 vAmbient;
-in vec4 vDirect;
+flat in vec4 vAmbient;
+flat in vec4 vDirect;
 in vec4 vShadow;
+in float vGlow;
 #if PANES
-in vec3 vWall;
+in vec2 vWall;
 #endif
 uniform vec3 uFog;            // start, 1 / (end - start), on (0 or 1)
 uniform vec3 uFogColour;
 uniform vec3 uSunColour;
 uniform float uShadowTexel;   // 1 / shadow map size
+uniform float uShadowFade;    // 1 / the share of the map's side over which its shadows fade out toward its far edge
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uPaneGrid;       // cell width, floor height, ground floor height (m), pane variation
 uniform vec2 uPaneSize;       // pane width and height, shares of a cell
 uniform vec4 uPaneGlass;      // rgb: glass in the shade, a: share of the sky it mirrors
 layout(location = 0) out vec4 fragColour;
 
-float lightShare() {
-#if SHADOW_TAPS == 0
-  return 1.0;
-#elif SHADOW_TAPS == 1
-  return texture(uShadowMap, vShadow.xyz);
+#if SHADOW_TAPS > 0
+// The map has no smaller levels: read at level 0, a lookup needs no derivatives worked out.
+float mapShare() {
+#if SHADOW_TAPS == 1
+  return textureLod(uShadowMap, vShadow.xyz, 0.0);
 #else
   vec3 p = vShadow.xyz;
   float o = 0.5 * uShadowTexel;
-  return 0.25 * (texture(uShadowMap, p + vec3(-o, -o, 0.0)) + texture(uShadowMap, p + vec3(o, -o, 0.0)) +
-                 texture(uShadowMap, p + vec3(-o, o, 0.0)) + texture(uShadowMap, p + vec3(o, o, 0.0)));
+  return 0.25 * (textureLod(uShadowMap, p + vec3(-o, -o, 0.0), 0.0) + textureLod(uShadowMap, p + vec3(o, -o, 0.0), 0.0) +
+                 textureLod(uShadowMap, p + vec3(-o, o, 0.0), 0.0) + textureLod(uShadowMap, p + vec3(o, o, 0.0), 0.0));
+#endif
+}
+#endif
+
+float lightShare() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
+  // The shadows fade out toward the map's far edge (y is the way the view looks), so that no
+  // line across the street ahead cuts through them. Its other edges lie behind the picture's
+  // bottom or out to the sides, and a fade there too would cost every lookup a few more steps.
+  return min(max(mapShare(), vShadow.y * uShadowFade + (1.0 - uShadowFade)), 1.0);
 #endif
 }
 
@@ -118,7 +136,7 @@ float paneHash(vec2 cell) {
 vec3 withPanes(vec3 wall, float lit, vec3 fogColour) {
   vec2 cell = vec2(vWall.x / uPaneGrid.x, (vWall.y - uPaneGrid.z) / uPaneGrid.y);
   vec2 f = abs(fract(cell) - 0.5);
-  float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y) * step(0.5, vWall.z);
+  float inPane = step(f.x, uPaneSize.x * 0.5) * step(f.y, uPaneSize.y * 0.5) * step(0.0, cell.y) * vDirect.a;
   float h = paneHash(floor(cell));
   vec3 pane = mix(uPaneGlass.rgb, fogColour, uPaneGlass.a) * (1.0 - uPaneGrid.w * h) * (0.75 + 0.25 * lit);
   return mix(wall, pane, inPane);
@@ -128,11 +146,11 @@ vec3 withPanes(vec3 wall, float lit, vec3 fogColour) {
 void main() {
   float lit = lightShare();
   vec3 colour = vAmbient.rgb + vDirect.rgb * lit;
-  vec3 fogColour = uFogColour + uSunColour * vShadow.w;
+  vec3 fogColour = uFogColour + uSunColour * vGlow;
 #if PANES
   colour = withPanes(colour, lit, fogColour);
 #endif
-  float fog = clamp((vDirect.a - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  float fog = clamp((vShadow.w - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
   fragColour = vec4(mix(colour, fogColour, fog), vAmbient.a);
 }
 )";

@@ -328,6 +328,67 @@ TEST(SceneRender, GroundBeyondTheShadowMapIsLitUnderACasterCoveringIt) {
   EXPECT_LT(inside, beyond - 30) << "inside " << inside << " beyond " << beyond;
 }
 
+/// Ground under a roof that only the shadow map sees (the cameras leave its layer out): all
+/// the ground the map covers lies in the roof's shadow, the rest is lit.
+struct UnderAnUnseenRoof : TestScene {
+  static constexpr uint32_t kRoofLayer = 1;
+  UnderAnUnseenRoof() {
+    frame.settings.lightDirection = glm::normalize(vec3(0.2f, -1, 0.1f));
+    add(ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1), vec3(10, 1, 10)).castShadows = false;
+    DrawItem& roof = add(box, vec3(0, 40, 0), vec4(0.5f, 0.5f, 0.5f, 1), vec3(800, 0.5f, 800));
+    roof.receiveShadows = false;
+    roof.layer = kRoofLayer;
+  }
+  /// The brightness of each ground point, seen from `from` looking at `at`.
+  std::vector<float> shadeAt(Renderer& r, vec3 from, vec3 at, const std::vector<vec3>& points, const std::string& name) {
+    frame.cameras.clear();
+    camera(from, at).cullingMask = ~(1u << kRoofLayer);
+    RgbImage img = draw(r);
+    test::savePicture(name, img);
+    std::vector<float> out;
+    for (vec3 p : points) {
+      glm::ivec2 px = project(frame.cameras.front(), p, W, H);
+      out.push_back(brightness(img.at(px.x, px.y)));
+    }
+    return out;
+  }
+};
+
+TEST(SceneRender, TheShadowMapCoversTheGroundInViewWhereverTheViewLooks) {
+  auto r = test::makeRenderer(W, H, 2);
+  LW_NEED_GL(r);
+  UnderAnUnseenRoof s;
+  // At driver height, whatever the heading: from the picture's bottom to 48 m ahead in shadow,
+  // 250 m ahead lit (beyond the map).
+  for (float heading : {0.f, 30.f, 45.f, 90.f, 160.f, 225.f, 300.f}) {
+    vec3 ahead(std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading)));
+    const vec3 foot(3, 0, -7), eye = foot + vec3(0, 2, 0);
+    auto v = s.shadeAt(*r, eye, foot + ahead * 50.f, {foot + ahead * 6.f, foot + ahead * 48.f, foot + ahead * 250.f},
+                       "shadow_square_heading" + std::to_string(int(heading)));
+    EXPECT_LT(v[0], v[2] - 30) << "near ground in shadow, heading " << heading;
+    EXPECT_LT(v[1], v[2] - 30) << "48 m ahead in shadow, heading " << heading;
+  }
+  // From 60 m up, looking down at 45 degrees: the ground the view looks at is in shadow.
+  auto above = s.shadeAt(*r, vec3(0, 60, -60), vec3(0), {vec3(0), vec3(0, 0, 120)}, "shadow_square_above");
+  EXPECT_LT(above[0], above[1] - 30) << "what the view from above looks at";
+}
+
+TEST(SceneRender, ShadowsFadeOutTowardTheShadowMapsFarEdge) {
+  // Looking down at 45 degrees along the map's far edge: past the ground in full shadow the
+  // brightness rises over several metres to the lit ground, instead of stepping at a line.
+  auto r = test::makeRenderer(W, H, 2);
+  LW_NEED_GL(r);
+  UnderAnUnseenRoof s;
+  std::vector<vec3> line;
+  for (float z = -30; z <= 40; z += 0.5f) line.push_back(vec3(0, 0, z));
+  auto v = s.shadeAt(*r, vec3(0, 60, -60), vec3(0), line, "shadow_square_fade");
+  const float shadowed = v.front(), lit = v.back();
+  ASSERT_LT(shadowed, lit - 30);
+  int between = 0;
+  for (float b : v) between += b > shadowed + 6 && b < lit - 6;
+  EXPECT_GE(between, 4) << "samples between the shadow and the light, 0.5 m apart";
+}
+
 TEST(SceneRender, WhatNoCameraDrawsIsBlackEvenWhereTheLastFrameHadSky) {
   // The colour clear is left out where the sky covers the screen: a later frame whose camera
   // covers only half must not show the earlier frame's sky in the other half.
