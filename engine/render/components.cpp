@@ -61,6 +61,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
       castShadows(other.castShadows),
       receiveShadows(other.receiveShadows),
       occluder(other.occluder),
+      isStatic(other.isStatic),
       layer(other.layer),
       material_(other.ownsMaterial_ && other.material_ ? std::make_shared<Material>(*other.material_)
                                                        : other.material_),
@@ -116,6 +117,8 @@ CameraView Camera::view() const {
   v.target = targetTexture;
   v.drawEveryFrames = drawEveryFrames;
   v.viewport = rect;
+  // The shadow map follows the screen's camera: a kept picture would keep a stray patch of it.
+  v.keepsBackdrop = keepStaticBackdrop && targetTexture && orthographic && !drawShadows;
   return v;
 }
 
@@ -157,6 +160,7 @@ ContactShadowDraw ContactShadow::draw() const {
   d.inner = size / glm::max(full, vec2(1e-3f));
   d.strength = strength;
   d.layer = layer;
+  d.isStatic = isStatic;
   return d;
 }
 

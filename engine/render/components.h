@@ -41,6 +41,9 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   /// The mesh is a solid box that fills its bounds (a building's walls): a camera does not
   /// draw what stands wholly behind it.
   bool occluder = false;
+  /// Never moves, changes or goes for the scene's life (a city's streets and buildings): a
+  /// map's camera draws it once into its kept backdrop (Camera::keepStaticBackdrop).
+  bool isStatic = false;
   uint32_t layer = 0;  // 0..31, against each camera's culling mask
 
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
@@ -97,6 +100,11 @@ class Camera : public Behaviour<Camera> {
   /// A camera with a target texture redraws it on every this many frames; the texture keeps
   /// its last picture in between (a view that changes little, such as a map).
   int drawEveryFrames = 1;
+  /// An orthographic camera without shadows looking straight down into a texture (a map): the static renderers
+  /// (MeshRenderer::isStatic) around it are drawn once into a kept picture, and each frame
+  /// draws that picture and only what moves over it. Redrawn where it scrolls into view and
+  /// whenever a static renderer changes.
+  bool keepStaticBackdrop = false;
 
   /// The enabled camera tagged "MainCamera", else the first enabled screen camera.
   static Camera* main();
@@ -135,6 +143,7 @@ class ContactShadow : public Behaviour<ContactShadow> {
   float strength = 0.5f;   // alpha over the footprint
   float lift = 0.02f;      // m above the origin, against z-fighting
   uint32_t layer = 0;      // 0..31, against each camera's culling mask
+  bool isStatic = false;   // its object never moves (MeshRenderer::isStatic)
 
   /// The patch as the renderer draws it, from the object's current pose.
   ContactShadowDraw draw() const;

@@ -58,6 +58,7 @@ struct ContactShadowDraw {
   vec2 inner{0.5f};   // share of the square, from its centre, that is fully dark
   float strength = 0.5f;  // alpha where it is darkest
   uint32_t layer = 0;
+  bool isStatic = false;  // never moves: kept in a backdrop (CameraView::keepsBackdrop)
 };
 
 /// The picture quality levels, 1 (Low) to 3 (High).
@@ -79,9 +80,13 @@ struct DrawItem {
   bool receiveShadows = true;
   bool castShadows = true;
   bool occluder = false;  // a solid box filling its mesh's bounds: hides what is behind it (occlusion.h)
+  bool isStatic = false;  // never moves nor changes: kept in a backdrop (CameraView::keepsBackdrop)
   uint32_t layer = 0;  // 0..31, tested against a camera's culling mask
   Bounds worldBounds;  // filled by RenderFrame::finish()
 };
+
+/// Which items a camera pass draws, by whether they stand still (DrawItem::isStatic).
+enum class StaticItems { Drawn, Only, Skipped };
 
 struct CameraView {
   vec3 position{0};
@@ -99,7 +104,16 @@ struct CameraView {
   std::shared_ptr<RenderTexture> target;  // null: the screen
   int drawEveryFrames = 1;        // with a target: redrawn on every this many frames, kept between
   vec4 viewport{0, 0, 1, 1};      // normalised x, y, width, height of the target
+  /// An orthographic view straight down into a texture (a map) keeps a picture of the static
+  /// items around it and each frame draws only that picture and what moves over it.
+  bool keepsBackdrop = false;
+  StaticItems statics = StaticItems::Drawn;
 
+  /// Whether this pass draws something on `layer` that is static or not.
+  bool draws(uint32_t layer, bool isStatic) const {
+    if (!(cullingMask & (1u << (layer & 31u)))) return false;
+    return statics == StaticItems::Drawn || (statics == StaticItems::Only) == isStatic;
+  }
   mat4 viewMatrix() const;
   mat4 projectionMatrix(float aspect) const;
 };

@@ -115,7 +115,7 @@ void Renderer::Impl::renderFrame(const RenderFrame& rf) {
   for (const CameraView* c : order) {
     if (c->target) {
       gl::Target* t = textureToDraw(*c);
-      if (t) measured("texture camera", [&] { cameraPass(rf, *c, t->fbo(), t->width(), t->height()); });
+      if (t) measured("texture camera", [&] { textureCameraPass(rf, *c, *t); });
       continue;
     }
     // Cleared only once the textures are drawn: a software rasteriser carries out a clear
@@ -269,7 +269,7 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
     occluders.choose(rf, frustum, cam.position);
   for (int i = 0; i < int(rf.items.size()); ++i) {
     const DrawItem& it = rf.items[std::size_t(i)];
-    if (!it.mesh || !(cam.cullingMask & (1u << (it.layer & 31u)))) continue;
+    if (!it.mesh || !cam.draws(it.layer, it.isStatic)) continue;
     if (!frustum.intersects(it.worldBounds) || occluders.hides(it.worldBounds)) continue;
     (it.colour.a < 1 ? blended : visible).push_back(i);
   }
@@ -346,7 +346,7 @@ int Renderer::Impl::collectContactShadows(const RenderFrame& rf, const Frustum& 
   int first = int(instances.size());
   float boost = quality.shadowMap ? 1.f : shadow.contactWithoutMap;
   for (const ContactShadowDraw& c : rf.contactShadows) {
-    if (!(cam.cullingMask & (1u << (c.layer & 31u)))) continue;
+    if (!cam.draws(c.layer, c.isStatic)) continue;
     if (!frustum.intersects(contactSquare->bounds().transformed(c.placement))) continue;
     instances.push_back({c.placement, vec4(0, 0, 0, std::min(1.f, c.strength * boost)), vec4(c.inner, 0, 0)});
   }
@@ -466,6 +466,7 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   uploadInstances();
 
   glDisable(GL_BLEND);
+  drawBackdropUnder(cam, float(vw) / float(vh));
   drawBatches(opaque, true);
   if (sky) drawSky(rf, cam, float(vw) / float(vh));
 
@@ -504,7 +505,7 @@ int Renderer::Impl::collectLines(const RenderFrame& rf, const CameraView& cam, s
   lineVertices.clear();
   starts.clear();
   for (const LineDraw& line : rf.lines) {
-    if (line.points.size() < 2 || !(cam.cullingMask & (1u << (line.layer & 31u)))) continue;
+    if (line.points.size() < 2 || !cam.draws(line.layer, false)) continue;
     starts.push_back(int(lineVertices.size()));
     instances.push_back({mat4(1), line.colour, vec4(1, 0, 0, 0)});
     float half = line.width * 0.5f;

@@ -232,6 +232,7 @@ unsigned Renderer::textureOf(const RenderTexture& texture) {
 void Renderer::Impl::dropUnused() {
   std::erase_if(meshes, [&](const auto& e) { return frame - e.second.lastFrame > kUnusedFrames; });
   std::erase_if(textures, [&](const auto& e) { return frame - e.second.lastFrame > kUnusedFrames; });
+  std::erase_if(backdrops, [&](const auto& e) { return frame - e.second.lastFrame > kUnusedFrames; });
 }
 
 void Renderer::render(const RenderFrame& frame) {

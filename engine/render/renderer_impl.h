@@ -56,6 +56,23 @@ struct LitProgram {
 };
 constexpr int kLitVariants = 6;  // the filters 0, 1 and 4 taps, each without and with panes
 
+/// A map camera's kept picture of the static items around it (static_backdrop.cpp): colour
+/// and depth of a square of the ground seen from the camera's height, on a grid of texels
+/// fixed in the world. The square wraps round its texture, so as the camera moves on, only
+/// the strip that scrolls in is drawn.
+struct KeptBackdrop {
+  gl::Object fbo, colour, depth;
+  int side = 0;             // texels a side, a power of two
+  float texel = 0;          // m a texel
+  glm::ivec2 origin{0};     // world texel (x, z) of the square's low corner
+  bool valid = false;
+  uint64_t signature = 0;   // of the static items it shows
+  float height = 0, nearClip = 0, farClip = 0;  // of the camera it was drawn for
+  uint32_t cullingMask = 0;
+  vec4 background{0};
+  long long lastFrame = 0;
+};
+
 /// A run of instances drawn with one call.
 struct Batch {
   const Mesh* mesh;
@@ -115,6 +132,13 @@ struct Renderer::Impl {
   std::unique_ptr<UiRenderer> ui;
   GLsync lastFrameDone = nullptr;  // signalled when the rasteriser has finished the last frame
 
+  std::unordered_map<uint64_t, KeptBackdrop> backdrops;  // by their camera's target texture
+  const KeptBackdrop* backdropUnder = nullptr;  // drawn first in the camera pass under way
+  gl::Program backdropProgram;
+  GLint backdropCentre = -1, backdropAcross = -1, backdropUpward = -1, backdropColour = -1, backdropDepth = -1;
+  bool backdropFailed = false;  // its program did not build: such cameras draw everything each time
+  gl::Object emptyVao;
+
   ~Impl();
 
   bool init();
@@ -135,6 +159,17 @@ struct Renderer::Impl {
   /// The middle of the shadow map's square.
   vec3 shadowFocus(const CameraView& main) const;
   void cameraPass(const RenderFrame& frame, const CameraView& camera, GLuint fbo, int width, int height);
+  /// A camera with a target texture: with a kept backdrop where it keeps one, else a plain pass.
+  void textureCameraPass(const RenderFrame& frame, const CameraView& camera, gl::Target& target);
+  /// Brings the camera's backdrop up to date; false where it cannot keep one.
+  bool updateBackdrop(KeptBackdrop& backdrop, const RenderFrame& frame, const CameraView& camera, int viewWidth,
+                      int viewHeight);
+  /// Draws the static items of world texels [from, to) into the backdrop.
+  void drawBackdropRect(KeptBackdrop& backdrop, const RenderFrame& frame, const CameraView& camera, glm::ivec2 from,
+                        glm::ivec2 to);
+  /// In a camera pass over a kept backdrop: that picture, with its depth, before anything else.
+  void drawBackdropUnder(const CameraView& camera, float aspect);
+  bool buildBackdropProgram();
   /// Culls and groups the camera's items; `viewHeight` in pixels picks coarse stand-ins.
   void collectBatches(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera, float viewHeight,
                       std::vector<Batch>& opaque, std::vector<Batch>& transparent);

@@ -145,6 +145,7 @@ void gatherScene(SceneFrame& f) {
     it.receiveShadows = r->receiveShadows && (!m || m->receiveShadows);
     it.castShadows = r->castShadows;
     it.occluder = r->occluder;
+    it.isStatic = r->isStatic;
     it.layer = r->layer;
     // Kept by the renderer while its object stands still: most of a city never moves.
     it.worldBounds = r->worldBounds();

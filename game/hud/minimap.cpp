@@ -78,6 +78,8 @@ lw::Camera& buildMapCamera(lw::Scene& scene, const MinimapLook& look) {
   camera.drawShadows = false;  // the shadow map fits the chase camera's view: on the map it is a stray patch
   camera.depth = -1;
   camera.drawEveryFrames = look.drawEveryFrames;
+  // The city's streets and buildings are drawn once, and each picture only what moves.
+  camera.keepStaticBackdrop = true;
   camera.targetTexture = std::make_shared<lw::RenderTexture>(look.texturePixels, look.texturePixels);
   return camera;
 }

@@ -21,6 +21,9 @@ CityLayout buildCity(lw::Scene& scene, const CityGraph& graph, const CityLook& l
   city::buildLot(build);
   build.emitColliders();
   layout.meshes = build.batch.emit(*layout.root, "Cell");
+  // Nothing of the city moves: a map's camera keeps it drawn (Camera::keepStaticBackdrop).
+  layout.root->forEachComponentInChildren<lw::MeshRenderer>([](lw::MeshRenderer& r) { r.isStatic = true; }, true);
+  layout.root->forEachComponentInChildren<lw::ContactShadow>([](lw::ContactShadow& c) { c.isStatic = true; }, true);
   layout.parkPoints = &layout.root->createChild("AIParkPoints");
   return layout;
 }
