@@ -37,17 +37,51 @@ void Mesh::setTriangles(std::vector<vec3> tri) {
   tri.resize(tri.size() / 3 * 3);
   vertices_.clear();
   vertices_.reserve(tri.size());
+  facings_.clear();
+  bool fewFacings = true;
   bounds_ = tri.empty() ? Bounds{} : Bounds{vec3(INFINITY), vec3(-INFINITY)};
   for (std::size_t i = 0; i < tri.size(); i += 3) {
     vec3 n = glm::cross(tri[i + 1] - tri[i], tri[i + 2] - tri[i]);
     float len = glm::length(n);
     n = len > 0 ? n / len : kUp;
+    // Normals kept only when exactly equal: a face whose two triangles differ in the last bit
+    // counts twice, which can only leave a mesh without facings (and with its lookups).
+    if (fewFacings && std::find(facings_.begin(), facings_.end(), n) == facings_.end()) {
+      fewFacings = facings_.size() < kKeptFacings;
+      if (fewFacings) facings_.push_back(n);
+    }
     for (int k = 0; k < 3; ++k) {
       vertices_.push_back({tri[i + k], n});
       bounds_.min = glm::min(bounds_.min, tri[i + k]);
       bounds_.max = glm::max(bounds_.max, tri[i + k]);
     }
   }
+  if (!fewFacings) facings_.clear();
+}
+
+FacingHalves splitByFacing(const Mesh& mesh, vec3 lightDirection) {
+  std::vector<vec3> sunward, shaded;
+  const std::vector<MeshVertex>& v = mesh.vertices();
+  for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+    // The same test as turnedFromLight's, so that the shaded half is known for turned.
+    std::vector<vec3>& to = glm::dot(v[i].normal, -lightDirection) < 0 ? shaded : sunward;
+    to.insert(to.end(), {v[i].position, v[i + 1].position, v[i + 2].position});
+  }
+  FacingHalves halves{std::make_shared<Mesh>(std::move(sunward)), std::make_shared<Mesh>(std::move(shaded))};
+  halves.sunward->surface = halves.shaded->surface = mesh.surface;
+  return halves;
+}
+
+bool turnedFromLight(const Mesh& mesh, const mat4& world, vec3 lightDirection) {
+  const std::vector<vec3>& facings = mesh.facings();
+  if (facings.empty()) return false;
+  // The lit shader's normal is mat3(world) * (n / s2), s2 the squared lengths of the matrix's
+  // columns; its light is the dot of that with -lightDirection, which is n's dot with the
+  // light carried back through the transposed matrix and divided by s2.
+  const glm::mat3 m(world);
+  const vec3 s2{glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])};
+  const vec3 back = (-lightDirection * m) / glm::max(s2, vec3(1e-8f));
+  return std::all_of(facings.begin(), facings.end(), [&](const vec3& n) { return glm::dot(n, back) < 0; });
 }
 
 // Winding: every face below is listed so that cross(b - a, c - a) points out of the solid.

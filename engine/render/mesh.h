@@ -34,6 +34,7 @@ class Mesh {
  public:
   static constexpr int kCoarseMinSegments = 3;     // a coarse cylinder keeps at least this many sides
   static constexpr float kCoarseWidthPixels = 4.f;  // cylinders drawn narrower than this go coarse
+  static constexpr std::size_t kKeptFacings = 8;   // a box's six face normals, and a little more
   Mesh();
   /// Takes triangles (three vertices each); normals are recomputed per face.
   explicit Mesh(std::vector<vec3> trianglePositions);
@@ -41,6 +42,9 @@ class Mesh {
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   std::size_t triangleCount() const { return vertices_.size() / 3; }
   const Bounds& bounds() const { return bounds_; }
+  /// The face normals, each once, while there are at most kKeptFacings of them; empty for a
+  /// mesh with more (a sphere, a car's body), of which turnedFromLight knows nothing.
+  const std::vector<vec3>& facings() const { return facings_; }
   /// Unique per mesh and changes on every edit: the renderer's key for its GPU copy.
   uint64_t id() const { return id_; }
   void setTriangles(std::vector<vec3> trianglePositions);
@@ -68,10 +72,25 @@ class Mesh {
 
  private:
   std::vector<MeshVertex> vertices_;
+  std::vector<vec3> facings_;
   Bounds bounds_;
   uint64_t id_;
   std::shared_ptr<Mesh> coarse_;
   float coarsePixels_ = 0;
 };
+
+/// A mesh's faces in two meshes: those a light travelling along `lightDirection` (in the
+/// mesh's own frame) falls on, and those turned from it, each with the mesh's surface; either
+/// may be empty. Drawn together they give the whole mesh's picture, and the renderer draws the
+/// turned half without the shadow map's lookups (turnedFromLight).
+struct FacingHalves {
+  std::shared_ptr<Mesh> sunward, shaded;
+};
+FacingHalves splitByFacing(const Mesh& mesh, vec3 lightDirection);
+
+/// True when every face of `mesh`, placed by `world`, is turned from a light travelling along
+/// `lightDirection` (world), so that the light adds nothing to any of its pixels: its normals
+/// are carried as the lit shader carries them. False for a mesh without kept facings.
+bool turnedFromLight(const Mesh& mesh, const mat4& world, vec3 lightDirection);
 
 }  // namespace lw

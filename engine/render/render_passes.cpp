@@ -277,9 +277,12 @@ void Renderer::Impl::collectBatches(const RenderFrame& rf, const Frustum& frustu
   // What lies outside the shadow map's square, or takes no shadow, is drawn without lookups.
   const bool mapped = litPass.shadows;
   const Frustum shadowBox(lightViewProjection);
+  // So is what turns every face from the light: the light adds nothing there to shadow.
+  const vec3 light = glm::normalize(rf.settings.lightDirection);
   auto variantOf = [&](const DrawItem& it, const Mesh* m) {
     bool shadowed = mapped && it.receiveShadows && !it.unlit && shadowBox.intersects(it.worldBounds);
-    return litVariant(shadowed, m->surface == MeshSurface::Windows && !it.unlit);
+    bool inShade = shadowed && turnedFromLight(*m, it.world, light);
+    return litVariant(shadowed && !inShade, m->surface == MeshSurface::Windows && !it.unlit, inShade);
   };
   // Opaque: grouped by mesh and variant for instancing, each group near to far so the depth
   // test rejects hidden pixels before they are shaded; groups of small things first, the
@@ -384,7 +387,10 @@ void Renderer::Impl::beginLit(const RenderFrame& rf, const CameraView& cam, cons
   litPass = {&rf, &cam, vp, shadowValid && quality.shadowMap && cam.shadows, 0, -1};
 }
 
-int Renderer::Impl::litVariant(bool shadowed, bool panes) const {
+int Renderer::Impl::litVariant(bool shadowed, bool panes, bool inShade) const {
+  // A face in the shade has no direct light, so without panes it is the plain variant's pixel;
+  // its panes are drawn in the shade, as its lookups would have found them.
+  if (inShade && litPass.shadows) return panes ? kLitInShade * 2 + 1 : 0;
   int filter = !shadowed || !litPass.shadows ? 0 : quality.shadowFilterTaps >= 4 ? 2 : 1;
   return filter * 2 + (panes ? 1 : 0);
 }
@@ -393,7 +399,7 @@ void Renderer::Impl::bindLit(int variant) {
   if (variant == litPass.bound) return;
   LitProgram& lit = this->lit[std::size_t(variant)];
   if (!lit.program.ok() && !litFailed[std::size_t(variant)]) {
-    const int taps[] = {0, 1, 4};
+    const int taps[] = {0, 1, 4, -1};
     litFailed[std::size_t(variant)] = !lit.build(taps[variant / 2], variant % 2 == 1);
     // The plain variant was built at the start: draw with it rather than not at all.
     if (litFailed[std::size_t(variant)]) Log::write("Renderer: lit variant ", variant, " did not build; drawn plain");

@@ -47,14 +47,15 @@ struct SkyUniforms {
   GLint forward, right, up, horizon, zenith, sunColour, toSun, sun;
 };
 
-/// The lit program built for one set of features: the shadow filter (0: no map, 1 or 4 taps)
-/// and the window panes.
+/// The lit program built for one set of features: the shadow filter (0: no map, 1 or 4 taps,
+/// -1: in the shade, no lookups) and the window panes.
 struct LitProgram {
   gl::Program program;
   LitUniforms u{};
   bool build(int shadowTaps, bool panes);
 };
-constexpr int kLitVariants = 6;  // the filters 0, 1 and 4 taps, each without and with panes
+constexpr int kLitVariants = 8;  // the filters 0, 1 and 4 taps and in the shade, each without and with panes
+constexpr int kLitInShade = 3;   // the filter of faces turned from the light
 
 /// A map camera's kept picture of the static items around it (static_backdrop.cpp): colour
 /// and depth of a square of the ground seen from the camera's height, on a grid of texels
@@ -179,8 +180,9 @@ struct Renderer::Impl {
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
   /// Starts a camera pass's lit drawing: its uniforms go to each variant when first bound.
   void beginLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);
-  /// The variant for a draw with or without the shadow map's lookups and window panes.
-  int litVariant(bool shadowed, bool panes) const;
+  /// The variant for a draw with or without the shadow map's lookups and window panes;
+  /// `inShade`: every face is turned from the light (no lookups, panes as in the shade).
+  int litVariant(bool shadowed, bool panes, bool inShade = false) const;
   /// Makes the variant current (built and given the pass's uniforms on first use).
   void bindLit(int variant);
   /// The picture the screen cameras draw into at the far depth, and black with `colour`.

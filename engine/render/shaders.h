@@ -12,7 +12,8 @@ namespace lw::shaders {
 // sun, so far things melt into the sky behind them.
 //
 // Both stages come in variants, defined before the body (litSource): SHADOW_TAPS (0: no
-// shadow map, 1: one filtered tap, 4: four taps) and PANES (1: walls show window panes). The
+// shadow map, 1: one filtered tap, 4: four taps, -1: the face is turned from the light, so in
+// the shade without a lookup) and PANES (1: walls show window panes). The
 // renderer picks one per draw, so only the pixels of what lies in the shadow map's square pay
 // for its lookups, and only walls with windows for the panes: a software rasteriser runs both
 // sides of a branch for every pixel, so a branch would not spare them. Each value passed on
@@ -113,7 +114,9 @@ float mapShare() {
 #endif
 
 float lightShare() {
-#if SHADOW_TAPS == 0
+#if SHADOW_TAPS < 0
+  return 0.0;  // a face turned from the light, in its own shade: nothing to look up
+#elif SHADOW_TAPS == 0
   return 1.0;
 #else
   // The shadows fade out toward the map's far edge (y is the way the view looks), so that no

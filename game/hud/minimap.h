@@ -15,7 +15,8 @@
 namespace laneway {
 
 /// The layer of street furniture (lamps, signs, tree trunks): from the map's height it is less
-/// than a pixel wide, so the map's camera leaves it out.
+/// than a pixel wide, so the map's camera leaves it out. So are the building walls turned from
+/// the sun (upright or facing down: the map, looking straight down, sees none of them).
 inline constexpr uint32_t kMapHiddenDetailLayer = 29;
 
 struct MinimapLook {

@@ -51,20 +51,32 @@ std::shared_ptr<lw::Mesh> icosphere(float radius) {
 // the building's origin) show whole panes.
 float paneAligned(float side, float cell) { return std::max(2.f, 2 * std::floor(side / (2 * cell))) * cell; }
 
+// A building's walls, as two renderers on one object: the faces the sun falls on, and those
+// turned from it, which the renderer draws without shadow-map lookups (a face the sun does
+// not reach has no light for a shadow to take away). Buildings stand square to the world, so
+// one split serves them all.
+void walls(Build& b, const char* name, const std::shared_ptr<lw::Material>& facade, vec3 centre, vec3 size) {
+  lw::SceneObject& o = prop(b.props, name, b.meshes.walls.sunward, facade, centre, size);
+  // The sunward half's bounds lie within the solid box whatever the sun's way (they are the
+  // whole box unless the sun stands straight overhead), so it hides no more than the walls do.
+  o.getComponent<lw::MeshRenderer>()->occluder = true;
+  auto& shaded = o.addComponent<lw::MeshRenderer>(b.meshes.walls.shaded, facade);
+  shaded.castShadows = false;  // the shadow map takes only faces turned to the light
+  shaded.layer = kMapHiddenDetailLayer;  // upright or facing down: nothing of it shows from above
+}
+
 void building(Build& b, const GroundRect& plot, float height, bool setback, const std::shared_ptr<lw::Material>& facade) {
   const float base = b.graph.kerbHeight, cell = b.look.windowCell;
   const vec2 c = plot.centre();
   const vec2 size{paneAligned(plot.size().x, cell), paneAligned(plot.size().y, cell)};
   const float lower = setback ? height * 0.65f : height;
   // The walls are solid boxes: a street between them hides most of the city from the driver.
-  prop(b.props, "Building", b.meshes.walls, facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y})
-      .getComponent<lw::MeshRenderer>()->occluder = true;
+  walls(b, "Building", facade, {c.x, base + lower * 0.5f, c.y}, {size.x, lower, size.y});
   const float roofInset = 0.5f, roofHeight = 0.8f;
   vec2 top = size;
   if (setback) {
     top = {paneAligned(size.x * 0.7f, cell), paneAligned(size.y * 0.7f, cell)};
-    prop(b.props, "Tower", b.meshes.walls, facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y})
-        .getComponent<lw::MeshRenderer>()->occluder = true;
+    walls(b, "Tower", facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y});
   }
   prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
        {top.x - 2 * roofInset, roofHeight, top.y - 2 * roofInset});
@@ -186,8 +198,9 @@ Surfaces::Surfaces(const CityLook& look)
   lampHead->unlit = true;
 }
 
-PropMeshes::PropMeshes(const CityLook& look) : unitBox(lw::Mesh::box(vec3(1))), walls(lw::Mesh::box(vec3(1))), crown(icosphere(1.6f)) {
-  walls->surface = lw::MeshSurface::Windows;
+PropMeshes::PropMeshes(const CityLook& look) : unitBox(lw::Mesh::box(vec3(1))), crown(icosphere(1.6f)) {
+  walls = lw::splitByFacing(*unitBox, look.sunDirection);
+  walls.sunward->surface = walls.shaded->surface = lw::MeshSurface::Windows;
   std::vector<vec3> t;
   shapes::box(t, {-0.07f, 0, -0.07f}, {0.07f, 2.6f, 0.07f});
   trunk = std::make_shared<lw::Mesh>(t);

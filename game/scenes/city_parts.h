@@ -26,7 +26,8 @@ struct Surfaces {
 
 /// Meshes shared by every copy of a prop, so the renderer draws each kind instanced.
 struct PropMeshes {
-  std::shared_ptr<lw::Mesh> unitBox, walls, trunk, crown, lampPost, lampHead, signPost, signPlate;
+  std::shared_ptr<lw::Mesh> unitBox, trunk, crown, lampPost, lampHead, signPost, signPlate;
+  lw::FacingHalves walls;  // a unit box with windows, split by the faces the sun falls on
   explicit PropMeshes(const CityLook& look);
 };
 

@@ -28,9 +28,9 @@ CityLayout buildCity(lw::Scene& scene, const CityGraph& graph, const CityLook& l
   return layout;
 }
 
-lw::Light& addSun(lw::Scene& scene) {
+lw::Light& addSun(lw::Scene& scene, const CityLook& look) {
   lw::SceneObject& sun = scene.createObject("Sun");
-  sun.transform().setRotation(lw::lookRotation(glm::normalize(lw::vec3(-0.45f, -1.0f, 0.55f))));
+  sun.transform().setRotation(lw::lookRotation(look.sunDirection));
   return sun.addComponent<lw::Light>();
 }
 

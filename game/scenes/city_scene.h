@@ -52,6 +52,9 @@ struct CityLook {
   float treeSpacing = 14;        // m between trees along a sidewalk
   float medianTreeSpacing = 16;  // m between trees on a planted median
   float windowCell = lw::WindowPattern{}.cellWidth;  // m between window centres, as the renderer draws them
+  // The way the sunlight travels (addSun): the buildings' walls are split by it into the
+  // faces it falls on and those turned from it.
+  lw::vec3 sunDirection = glm::normalize(lw::vec3(-0.45f, -1.0f, 0.55f));
   float buildingShadowSpread = 2.5f;   // m the dark patch at a building's foot fades over
   float buildingShadowStrength = 0.35f;
 };
@@ -75,8 +78,9 @@ lw::SceneObject& buildParkPlace(lw::Scene& scene, const CityGraph& city, int bay
 /// from the bay's heading (a parked car is turned by +-90 degrees onto it).
 std::vector<lw::SceneObject*> buildParkPoints(lw::SceneObject& parent, const CityGraph& city, int targetBay);
 
-/// The sunlight of the outdoor scenes (a directional light with the default sky and fog).
-lw::Light& addSun(lw::Scene& scene);
+/// The sunlight of the outdoor scenes (a directional light along the look's sun direction,
+/// with the default sky and fog).
+lw::Light& addSun(lw::Scene& scene, const CityLook& look = {});
 
 /// Registers the scene under this name: the city with the player's car at the first level's
 /// start, driven with the desktop keys or the on-screen controls.

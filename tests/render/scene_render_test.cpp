@@ -267,6 +267,59 @@ TEST(SceneRender, WallsWithTheWindowSurfaceShowPanesPlainWallsNone) {
   }
 }
 
+TEST(SceneRender, AWallSplitByFacingTheLightLooksTheSameAndItsSunwardSideStillTakesShadows) {
+  // A 6 x 10 x 6 m building drawn whole, then as its two halves by the light (splitByFacing),
+  // the half turned from the light without shadow lookups; a cube in the air throws its shadow
+  // onto the sunward face. The camera sees the sunward face +X and the shaded face +Z.
+  const vec3 light = glm::normalize(vec3(-1, -0.6f, 0.5f));
+  const vec3 inShadow(3, 4, 0), inTheOpen(3, 4, 2.3f);
+  for (int quality : {2, 3})
+    for (MeshSurface surface : {MeshSurface::Plain, MeshSurface::Windows}) {
+      const std::string name = std::string("split_walls_") + (surface == MeshSurface::Windows ? "windows" : "plain") +
+                               "_q" + std::to_string(quality);
+      SCOPED_TRACE(name);
+      auto r = test::makeRenderer(W, H, quality);
+      LW_NEED_GL(r);
+      auto walls = Mesh::box(vec3(1));
+      walls->surface = surface;
+      const FacingHalves halves = splitByFacing(*walls, light);
+      TestScene s;
+      s.frame.settings.lightDirection = light;
+      s.add(s.ground, vec3(0), vec4(0.6f, 0.6f, 0.6f, 1)).castShadows = false;
+      s.add(s.box, inShadow - light * 4.f, vec4(1), vec3(0.75f));
+      const CameraView& cam = s.camera(vec3(14, 6, 12), vec3(0, 4, 0));
+      auto drawn = [&](std::vector<std::shared_ptr<Mesh>> parts) {
+        TestScene building = s;
+        for (const auto& part : parts) building.add(part, vec3(0, 5, 0), vec4(0.85f, 0.8f, 0.7f, 1), vec3(6, 10, 6));
+        return building.draw(*r);
+      };
+      RgbImage whole = drawn({walls}), split = drawn({halves.sunward, halves.shaded});
+      test::savePicture(name, split);
+      // Panes on the shaded face are in the shade all over; the lookups of the whole wall let
+      // some light through within a few metres of its corner (the depth bias of faces turned
+      // from the light). All else is the same to the pixel.
+      const int corner = project(cam, vec3(3, 5, 3), W, H).x;
+      int differing = 0, brighter = 0, offTheShadedFace = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const glm::u8vec3 a = whole.at(x, y), b = split.at(x, y);
+          if (a == b) continue;
+          ++differing;
+          brighter += brightness(b) > brightness(a);
+          offTheShadedFace += x < corner;
+        }
+      EXPECT_EQ(brighter, 0);
+      EXPECT_EQ(offTheShadedFace, 0);
+      if (surface == MeshSurface::Windows) continue;
+      EXPECT_EQ(differing, 0);
+      auto at = [&](vec3 p) {
+        glm::ivec2 px = project(cam, p, W, H);
+        return brightness(split.at(px.x, px.y));
+      };
+      EXPECT_LT(at(inShadow), at(inTheOpen) - 30) << "the sunward face still takes the cube's shadow";
+    }
+}
+
 TEST(SceneRender, ManyMeshesDrawInstancedOneCallPerMesh) {
   auto r = test::makeRenderer(W, H, 1);
   LW_NEED_GL(r);

@@ -62,6 +62,53 @@ TEST(Meshes, RoadStripKeepsItsWidthAroundACorner) {
   EXPECT_EQ(Mesh::roadStrip({vec3(0)}, 4)->triangleCount(), 0u);
 }
 
+TEST(Meshes, ABoxSplitByTheLightKeepsEveryFaceAndItsShadedHalfIsKnownTurnedFromIt) {
+  const vec3 light = glm::normalize(vec3(-0.45f, -1, 0.55f));  // the faces +X, -Z and +Y are lit
+  auto box = Mesh::box(vec3(2));
+  box->surface = MeshSurface::Windows;
+  const FacingHalves halves = splitByFacing(*box, light);
+  ASSERT_EQ(halves.sunward->triangleCount(), 6u);
+  ASSERT_EQ(halves.shaded->triangleCount(), 6u);
+  EXPECT_EQ(halves.shaded->surface, MeshSurface::Windows);
+  for (const MeshVertex& v : halves.shaded->vertices()) EXPECT_LT(glm::dot(v.normal, -light), 0);
+  EXPECT_EQ(halves.sunward->bounds().min, box->bounds().min) << "the sunward half spans the whole box";
+  EXPECT_EQ(halves.sunward->bounds().max, box->bounds().max);
+
+  // A slope facing +X and up, turned from a light travelling along +X a little downward...
+  const vec3 alongX = glm::normalize(vec3(1, -0.2f, 0));
+  auto slope = std::make_shared<Mesh>(std::vector<vec3>{vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 1, 1)});
+  // ...and ten faces, all facing down, more than a mesh keeps.
+  std::vector<vec3> fan;
+  for (int i = 0; i < 10; ++i) {
+    const float a = float(i) * 0.3f;
+    fan.insert(fan.end(), {vec3(0, 0, 0), vec3(std::sin(a + 0.3f), -0.1f * float(i), std::cos(a + 0.3f)),
+                           vec3(std::sin(a), 0, std::cos(a))});
+  }
+  auto underside = std::make_shared<Mesh>(fan);
+  ASSERT_TRUE(underside->facings().empty());
+  const mat4 placed = glm::scale(glm::translate(mat4(1), vec3(30, 5, -8)), vec3(20, 40, 10));
+  struct Case {
+    const char* what;
+    const Mesh& mesh;
+    mat4 world;
+    vec3 light;
+    bool turned;
+  };
+  const Case cases[] = {
+      {"the shaded half", *halves.shaded, mat4(1), light, true},
+      {"the shaded half, moved and stretched", *halves.shaded, placed, light, true},
+      {"the shaded half, turned round", *halves.shaded, glm::rotate(mat4(1), kPi, kUp), light, false},
+      {"the sunward half", *halves.sunward, placed, light, false},
+      {"the whole box", *box, mat4(1), light, false},
+      {"the slope", *slope, mat4(1), alongX, true},
+      // Stretched along X, the slope leans back to face up: the light falls on it (a normal
+      // carried by the matrix itself, not its inverse transpose, would still point away).
+      {"the slope stretched along X", *slope, glm::scale(mat4(1), vec3(10, 1, 1)), alongX, false},
+      {"a mesh with too many facings", *underside, mat4(1), vec3(0, -1, 0), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(turnedFromLight(c.mesh, c.world, c.light), c.turned) << c.what;
+}
+
 TEST(Frustum, KeepsWhatIsInFrontAndDropsWhatIsBehindOrAside) {
   CameraView cam;
   cam.position = vec3(0);

@@ -84,5 +84,27 @@ TEST_F(CityDrive, KerbsAndBuildingsAreSolidAndOnlyTheTargetBayIsParkGround) {
   EXPECT_GT(groundAt(block.centre()).point.y, 4.f);
 }
 
+TEST_F(CityDrive, EveryBuildingDrawsTheWallsTheSunDoesNotReachApart) {
+  // The renderer spares the shadow map's lookups only for a mesh that turns every face from
+  // the scene's light: the walls must be split by the sun the scene was given.
+  const lw::Light* sun = play.world().findComponent<lw::Light>();
+  ASSERT_TRUE(sun);
+  const lw::vec3 light = sun->transform().forward();
+  int buildings = 0;
+  for (lw::MeshRenderer* r : play.world().findComponents<lw::MeshRenderer>()) {
+    const lw::SceneObject& o = r->sceneObject();
+    if ((o.name != "Building" && o.name != "Tower") || r != o.getComponent<lw::MeshRenderer>()) continue;
+    ++buildings;
+    const std::vector<lw::MeshRenderer*> walls = o.getComponents<lw::MeshRenderer>();
+    ASSERT_EQ(walls.size(), 2u) << o.name;
+    const lw::mat4 world = o.transform().localToWorld();
+    EXPECT_FALSE(lw::turnedFromLight(*walls[0]->mesh, world, light));
+    EXPECT_TRUE(walls[0]->occluder && walls[0]->castShadows);
+    EXPECT_TRUE(lw::turnedFromLight(*walls[1]->mesh, world, light));
+    EXPECT_EQ(walls[0]->mesh->triangleCount() + walls[1]->mesh->triangleCount(), 12u) << "a box's faces, each once";
+  }
+  EXPECT_GT(buildings, 100);
+}
+
 }  // namespace
 }  // namespace laneway
