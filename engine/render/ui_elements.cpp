@@ -73,6 +73,7 @@ void UiRenderer::drawElement(const SceneObject& object, float screenScale) {
 }
 
 void UiRenderer::drawImage(const Image& image, const Rect& local, const mat4& toScreen) {
+  if (image.color.a <= 0) return;  // a hit area or a hidden backing: nothing shows, so no pixel is worked out
   GLuint tex = image.sprite ? spriteTexture(*image.sprite) : 0;
   if (image.type == ImageType::Sliced && tex) {
     drawSliced(image, local, toScreen, tex);
@@ -110,7 +111,7 @@ void UiRenderer::drawSliced(const Image& image, const Rect& local, const mat4& t
 }
 
 void UiRenderer::drawRawImage(const RawImage& image, const Rect& local, const mat4& toScreen) {
-  if (!image.texture || !renderer_) return;
+  if (!image.texture || !renderer_ || image.color.a <= 0) return;
   GLuint tex = renderer_->textureOf(*image.texture);
   if (!tex) return;
   vec4 uv = image.uvRect;
