@@ -15,7 +15,11 @@ QualitySettings QualitySettings::forLevel(int level) {
     case 2:
       q.resolutionScale = 1.f;
       q.shadowMap = true;
-      q.shadowMapSize = 1024;
+      // The square starts at the nearest ground in view and faces the way the view looks, so
+      // 48 m reach about as far along the street as 56 m placed around the camera did; at the
+      // same texel size (5.4 cm) the map has a quarter fewer texels to clear, fill and read.
+      q.shadowMapSize = 896;
+      q.shadowSide = 48.f;
       q.shadowFilterTaps = 1;
       q.msaaSamples = 0;
       break;

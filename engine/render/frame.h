@@ -66,7 +66,7 @@ struct QualitySettings {
   float resolutionScale = 1.f;  // 3D drawn at this fraction of the window, then scaled up
   bool shadowMap = true;        // false: contact shadows alone
   int shadowMapSize = 1024;     // px a side
-  float shadowSide = 56.f;      // m, the side of the square around the camera the map covers
+  float shadowSide = 56.f;      // m, the side of the square the map covers, from the nearest ground in view
   int shadowFilterTaps = 1;     // 1: hard edges, 4: a 2x2 filtered edge
   int msaaSamples = 0;          // 0 or 1: no anti-aliasing
   static QualitySettings forLevel(int level);

@@ -411,15 +411,16 @@ TEST(SceneRender, TheShadowMapCoversTheGroundInViewWhereverTheViewLooks) {
   auto r = test::makeRenderer(W, H, 2);
   LW_NEED_GL(r);
   UnderAnUnseenRoof s;
-  // At driver height, whatever the heading: from the picture's bottom to 48 m ahead in shadow,
-  // 250 m ahead lit (beyond the map).
+  // At driver height, whatever the heading: from the picture's bottom to most of the map's
+  // side ahead in shadow, 250 m ahead lit (beyond the map).
+  const float reach = 0.85f * QualitySettings::forLevel(2).shadowSide;
   for (float heading : {0.f, 30.f, 45.f, 90.f, 160.f, 225.f, 300.f}) {
     vec3 ahead(std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading)));
     const vec3 foot(3, 0, -7), eye = foot + vec3(0, 2, 0);
-    auto v = s.shadeAt(*r, eye, foot + ahead * 50.f, {foot + ahead * 6.f, foot + ahead * 48.f, foot + ahead * 250.f},
+    auto v = s.shadeAt(*r, eye, foot + ahead * 50.f, {foot + ahead * 6.f, foot + ahead * reach, foot + ahead * 250.f},
                        "shadow_square_heading" + std::to_string(int(heading)));
     EXPECT_LT(v[0], v[2] - 30) << "near ground in shadow, heading " << heading;
-    EXPECT_LT(v[1], v[2] - 30) << "48 m ahead in shadow, heading " << heading;
+    EXPECT_LT(v[1], v[2] - 30) << reach << " m ahead in shadow, heading " << heading;
   }
   // From 60 m up, looking down at 45 degrees: the ground the view looks at is in shadow.
   auto above = s.shadeAt(*r, vec3(0, 60, -60), vec3(0), {vec3(0), vec3(0, 0, 120)}, "shadow_square_above");
