@@ -63,7 +63,7 @@ constexpr int kLitInShade = 3;   // the filter of faces turned from the light
 /// the strip that scrolls in is drawn.
 struct KeptBackdrop {
   gl::Object fbo, colour, depth;
-  int side = 0;             // texels a side, a power of two
+  int side = 0;             // texels a side
   float texel = 0;          // m a texel
   glm::ivec2 origin{0};     // world texel (x, z) of the square's low corner
   bool valid = false;

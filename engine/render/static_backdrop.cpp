@@ -3,7 +3,6 @@
 // high above, a city's streets and buildings cost the map's camera some forty draw calls and
 // thousands of triangles on every picture, for a view that only slides and turns.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -159,7 +158,7 @@ bool Renderer::Impl::updateBackdrop(KeptBackdrop& b, const RenderFrame& rf, cons
   // scroll step to spare.
   const float halfDiagonal = cam.orthographicSize * std::hypot(1.f, float(vw) / float(vh));
   const int needed = 2 * (int(std::ceil(halfDiagonal / texel)) + kScrollStep + kEdgeTexels);
-  const int side = int(std::bit_ceil(unsigned(std::max(1, needed))));
+  const int side = std::max(1, needed);
   if (side > kMaxSide || !(texel > 0)) return false;
   if (side != b.side || texel != b.texel) {
     b = KeptBackdrop{};
@@ -220,8 +219,9 @@ void Renderer::Impl::drawBackdropRect(KeptBackdrop& b, const RenderFrame& rf, co
       piece.cullingMask = cam.cullingMask;
       piece.shadows = false;
       piece.statics = StaticItems::Only;
-      const float s = float(b.side);
-      piece.viewport = {float(slotX) / s, float(slotZ) / s, float(width) / s, float(height) / s};
+      // A quarter texel in: the pass rounds its viewport's corner and size down to whole texels.
+      const float s = float(b.side), in = 0.25f;
+      piece.viewport = {(float(slotX) + in) / s, (float(slotZ) + in) / s, (float(width) + in) / s, (float(height) + in) / s};
       cameraPass(rf, piece, b.fbo.id(), b.side, b.side);
       z += height;
     }
