@@ -15,10 +15,12 @@ namespace {
 template <class T>
 struct Registry {
   std::vector<T*> items;
+  uint64_t version = 0;  // counts the changes of `items`
   void add(T* c, int& index) {
     if (index >= 0) return;
     index = int(items.size());
     items.push_back(c);
+    ++version;
   }
   template <class Fix>
   void remove(int& index, Fix fixIndex) {
@@ -28,6 +30,7 @@ struct Registry {
     fixIndex(last, index);
     items.pop_back();
     index = -1;
+    ++version;
   }
 };
 Registry<MeshRenderer>& meshRegistry() {
@@ -49,6 +52,7 @@ Registry<ContactShadow>& contactRegistry() {
 }  // namespace
 
 const std::vector<MeshRenderer*>& enabledMeshRenderers() { return meshRegistry().items; }
+uint64_t enabledMeshRenderersVersion() { return meshRegistry().version; }
 const std::vector<Camera*>& enabledCameras() { return cameraRegistry().items; }
 const std::vector<LineRenderer*>& enabledLineRenderers() { return lineRegistry().items; }
 const std::vector<ContactShadow*>& enabledContactShadows() { return contactRegistry().items; }

@@ -41,8 +41,10 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   /// The mesh is a solid box that fills its bounds (a building's walls): a camera does not
   /// draw what stands wholly behind it.
   bool occluder = false;
-  /// Never moves, changes or goes for the scene's life (a city's streets and buildings): a
-  /// map's camera draws it once into its kept backdrop (Camera::keepStaticBackdrop).
+  /// Never moves or changes while enabled (a city's streets and buildings): the frame's gather
+  /// reads it again only when some renderer is enabled or disabled, and a map's camera draws it
+  /// once into its kept backdrop (Camera::keepStaticBackdrop). To move or recolour one, disable
+  /// it first.
   bool isStatic = false;
   uint32_t layer = 0;  // 0..31, against each camera's culling mask
 

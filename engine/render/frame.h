@@ -142,6 +142,9 @@ struct RenderFrame {
   std::vector<LineDraw> lines;
   std::vector<ContactShadowDraw> contactShadows;
   RenderSettings settings;
+  /// Changes whenever the static items do (a scene's kept list of them); 0: not known, so a
+  /// kept backdrop compares the static items themselves.
+  uint64_t staticVersion = 0;
   /// Fills each item's world bounds; call once after filling items.
   void finish();
 };

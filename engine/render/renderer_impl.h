@@ -67,7 +67,10 @@ struct KeptBackdrop {
   float texel = 0;          // m a texel
   glm::ivec2 origin{0};     // world texel (x, z) of the square's low corner
   bool valid = false;
+  bool unusable = false;    // its textures could not be made: the camera draws plainly
   uint64_t signature = 0;   // of the static items it shows
+  int staticCount = 0;      // how many
+  uint64_t staticVersion = 0;  // the frame's RenderFrame::staticVersion they were counted at
   float height = 0, nearClip = 0, farClip = 0;  // of the camera it was drawn for
   uint32_t cullingMask = 0;
   vec4 background{0};

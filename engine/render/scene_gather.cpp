@@ -125,30 +125,58 @@ const Bounds& MeshRenderer::worldBounds() const {
   return worldBounds_;
 }
 
+namespace {
+DrawItem itemOf(MeshRenderer& r) {
+  const std::shared_ptr<Material>& m = r.sharedMaterial();
+  DrawItem it;
+  it.mesh = r.mesh.get();
+  it.world = r.transform().localToWorld();
+  it.colour = m ? m->colour : vec4(1);
+  it.unlit = m && m->unlit;
+  it.receiveShadows = r.receiveShadows && (!m || m->receiveShadows);
+  it.castShadows = r.castShadows;
+  it.occluder = r.occluder;
+  it.isStatic = r.isStatic;
+  it.layer = r.layer;
+  // Kept by the renderer while its object stands still: most of a city never moves.
+  it.worldBounds = r.worldBounds();
+  return it;
+}
+
+bool drawable(const MeshRenderer& r) { return r.isActiveAndEnabled() && r.mesh; }
+
+// Most of a city is static: its renderers are not visited again until one is enabled or disabled.
+void keepStatics(KeptStatics& k) {
+  if (k.registryVersion == enabledMeshRenderersVersion()) return;
+  k.registryVersion = enabledMeshRenderersVersion();
+  k.items.clear();
+  k.sources.clear();
+  k.others.clear();
+  for (MeshRenderer* r : enabledMeshRenderers()) {
+    if (!r->isStatic) {
+      k.others.push_back(r);
+    } else if (drawable(*r)) {
+      k.items.push_back(itemOf(*r));
+      k.sources.push_back(r);
+    }
+  }
+}
+}  // namespace
+
 void gatherScene(SceneFrame& f) {
-  f.items.clear();
-  f.sources.clear();
+  keepStatics(f.statics);
+  f.items.assign(f.statics.items.begin(), f.statics.items.end());
+  f.sources.assign(f.statics.sources.begin(), f.statics.sources.end());
+  f.staticVersion = f.statics.registryVersion + 1;  // never 0
   f.cameras.clear();
   f.lines.clear();
   f.contactShadows.clear();
   f.settings = sceneSettings();
-  f.items.reserve(enabledMeshRenderers().size());
-  f.sources.reserve(enabledMeshRenderers().size());
-  for (MeshRenderer* r : enabledMeshRenderers()) {
-    if (!r->isActiveAndEnabled() || !r->mesh) continue;
-    const std::shared_ptr<Material>& m = r->sharedMaterial();
-    DrawItem& it = f.items.emplace_back();
-    it.mesh = r->mesh.get();
-    it.world = r->transform().localToWorld();
-    it.colour = m ? m->colour : vec4(1);
-    it.unlit = m && m->unlit;
-    it.receiveShadows = r->receiveShadows && (!m || m->receiveShadows);
-    it.castShadows = r->castShadows;
-    it.occluder = r->occluder;
-    it.isStatic = r->isStatic;
-    it.layer = r->layer;
-    // Kept by the renderer while its object stands still: most of a city never moves.
-    it.worldBounds = r->worldBounds();
+  f.items.reserve(f.items.size() + f.statics.others.size());
+  f.sources.reserve(f.items.capacity());
+  for (MeshRenderer* r : f.statics.others) {
+    if (!drawable(*r)) continue;
+    f.items.push_back(itemOf(*r));
     f.sources.push_back(r);
   }
   for (Camera* c : enabledCameras())

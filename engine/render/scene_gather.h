@@ -11,13 +11,25 @@ class MeshRenderer;
 class Camera;
 class LineRenderer;
 
-/// A frame plus the renderer each item came from (same index).
+/// The static renderers' items (MeshRenderer::isStatic), kept between frames: made again only
+/// when a renderer is enabled or disabled, since a static one never moves or changes meanwhile.
+struct KeptStatics {
+  uint64_t registryVersion = ~0ull;  // of the renderers' registry they were made from
+  std::vector<DrawItem> items;
+  std::vector<MeshRenderer*> sources;
+  std::vector<MeshRenderer*> others;  // the enabled renderers that are not static
+};
+
+/// A frame plus the renderer each item came from (same index): the static ones first.
 struct SceneFrame : RenderFrame {
   std::vector<MeshRenderer*> sources;
+  KeptStatics statics;
 };
 
 /// The enabled components in the order they were enabled (a registry the components keep).
 const std::vector<MeshRenderer*>& enabledMeshRenderers();
+/// Changes whenever a mesh renderer is enabled or disabled (and so when one is destroyed).
+uint64_t enabledMeshRenderersVersion();
 const std::vector<Camera*>& enabledCameras();
 const std::vector<LineRenderer*>& enabledLineRenderers();
 

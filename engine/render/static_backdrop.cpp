@@ -151,8 +151,15 @@ void Renderer::Impl::textureCameraPass(const RenderFrame& rf, const CameraView& 
 }
 
 bool Renderer::Impl::updateBackdrop(KeptBackdrop& b, const RenderFrame& rf, const CameraView& cam, int vw, int vh) {
-  const Fingerprint print = staticFingerprint(rf, cam);
-  if (print.count == 0) return false;  // nothing stands still: nothing to keep
+  // A frame that knows when its static items change spares comparing them one by one.
+  if (rf.staticVersion == 0 || rf.staticVersion != b.staticVersion || cam.cullingMask != b.cullingMask) {
+    const Fingerprint print = staticFingerprint(rf, cam);
+    if (print.hash != b.signature || print.count != b.staticCount) b.valid = false;
+    b.signature = print.hash;
+    b.staticCount = print.count;
+    b.staticVersion = rf.staticVersion;
+  }
+  if (b.staticCount == 0) return false;  // nothing stands still: nothing to keep
   const float texel = 2 * cam.orthographicSize / float(vh) / kOversample;
   // The view turns with the camera: the square must hold its corners at any heading, with a
   // scroll step to spare.
@@ -161,21 +168,25 @@ bool Renderer::Impl::updateBackdrop(KeptBackdrop& b, const RenderFrame& rf, cons
   const int side = std::max(1, needed);
   if (side > kMaxSide || !(texel > 0)) return false;
   if (side != b.side || texel != b.texel) {
-    b = KeptBackdrop{};
-    b.lastFrame = frame;
-    if (!makeBackdropTextures(b, side)) return false;
+    KeptBackdrop made;
+    made.lastFrame = frame;
+    made.signature = b.signature;
+    made.staticCount = b.staticCount;
+    made.staticVersion = b.staticVersion;
+    b = std::move(made);
+    b.unusable = !makeBackdropTextures(b, side);
     b.side = side;
     b.texel = texel;
   }
+  if (b.unusable) return false;
   const bool sameCamera = b.height == cam.position.y && b.nearClip == cam.nearClip && b.farClip == cam.farClip &&
                           b.cullingMask == cam.cullingMask && b.background == cam.background;
-  if (!sameCamera || print.hash != b.signature) b.valid = false;
+  if (!sameCamera) b.valid = false;
   b.height = cam.position.y;
   b.nearClip = cam.nearClip;
   b.farClip = cam.farClip;
   b.cullingMask = cam.cullingMask;
   b.background = cam.background;
-  b.signature = print.hash;
   const glm::ivec2 wanted = glm::ivec2(floorDiv(cam.position.x, texel), floorDiv(cam.position.z, texel)) - side / 2;
   const glm::ivec2 shift = wanted - b.origin;
   if (!b.valid || std::max(std::abs(shift.x), std::abs(shift.y)) >= side) {

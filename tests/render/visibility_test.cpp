@@ -338,3 +338,46 @@ TEST(Lines, LocalPointsAreMovedIntoTheWorldAndAlignmentFollowsTheTransform) {
 
 }  // namespace
 }  // namespace lw
+
+namespace lw {
+namespace {
+
+TEST(Gather, StaticRenderersAreReadAgainOnlyWhenARendererIsEnabledOrDisabled) {
+  World world;
+  auto& kerb = world.createObject("Kerb").addComponent<MeshRenderer>(Mesh::box(), Material::make(vec4(1)));
+  kerb.isStatic = true;
+  auto& car = world.createObject("Car").addComponent<MeshRenderer>(Mesh::box(), Material::make(vec4(1, 0, 0, 1)));
+  SceneFrame f;
+  const auto xOf = [&](const MeshRenderer& r) {
+    for (std::size_t i = 0; i < f.items.size(); ++i)
+      if (f.sources[i] == &r) return f.items[i].world[3].x;
+    return -1.f;
+  };
+  gatherScene(f);
+  ASSERT_EQ(f.items.size(), 2u);
+  EXPECT_EQ(f.sources.front(), &kerb) << "the kept static items come first";
+  const uint64_t version = f.staticVersion;
+  EXPECT_NE(version, 0u);
+
+  car.transform().setPosition(vec3(5, 0, 0));
+  kerb.transform().setPosition(vec3(7, 0, 0));  // a static renderer promises not to move
+  gatherScene(f);
+  EXPECT_EQ(xOf(car), 5.f) << "what moves is read every frame";
+  EXPECT_EQ(xOf(kerb), 0.f) << "the static one is kept as it was";
+  EXPECT_EQ(f.staticVersion, version);
+
+  kerb.setEnabled(false);
+  gatherScene(f);
+  EXPECT_EQ(f.items.size(), 1u);
+  EXPECT_NE(f.staticVersion, version);
+  kerb.setEnabled(true);
+  gatherScene(f);
+  EXPECT_EQ(xOf(kerb), 7.f) << "enabled again: read again";
+  world.destroyImmediate(kerb.sceneObject());
+  gatherScene(f);
+  ASSERT_EQ(f.items.size(), 1u);
+  EXPECT_EQ(f.sources.front(), &car);
+}
+
+}  // namespace
+}  // namespace lw
