@@ -82,7 +82,21 @@ Font* Font::get(bool bold) {
 Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {
   atlasSize_ = settings().atlasSize;
   atlas_.assign(std::size_t(atlasSize_) * atlasSize_, 0);
+  markSolidBlock();
 }
+
+namespace {
+constexpr int kSolidTexels = 3;  // a side: a filtered lookup at the middle reads full coverage only
+}  // namespace
+
+void Font::markSolidBlock() {
+  const int n = std::min(kSolidTexels, atlasSize_);
+  for (int y = 0; y < n; ++y) std::fill_n(atlas_.begin() + std::ptrdiff_t(y) * atlasSize_, n, uint8_t(255));
+  shelfX_ = kSolidTexels + settings().glyphPadding;
+  shelfHeight_ = kSolidTexels + settings().glyphPadding;
+}
+
+vec2 Font::solidUv() const { return vec2(float(kSolidTexels) * 0.5f / float(atlasSize_)); }
 
 Font::~Font() = default;
 
@@ -92,6 +106,7 @@ void Font::clearAtlas() {
   std::fill(atlas_.begin(), atlas_.end(), uint8_t(0));
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
+  markSolidBlock();
   ++revision_;
 }
 

@@ -52,6 +52,9 @@ class Font {
   /// The atlas: one byte of coverage a pixel, top row first; `revision` changes on writes.
   const std::vector<uint8_t>& atlas() const { return atlas_; }
   int atlasSize() const { return atlasSize_; }
+  /// The middle of a small block of full coverage in the atlas's corner: plain boxes drawn with
+  /// it share the text's texture, and so its draw call.
+  vec2 solidUv() const;
   uint64_t revision() const { return revision_; }
 
  private:
@@ -65,6 +68,8 @@ class Font {
   const SizeMetrics& metrics(int pixelSize);
   bool place(int w, int h, int& x, int& y);
   void clearAtlas();
+  /// The solid block in the top-left corner; glyphs go on beside it.
+  void markSolidBlock();
 
   std::unique_ptr<Face> face_;
   std::unordered_map<uint64_t, Glyph> glyphs_;  // key: pixel size << 32 | codepoint

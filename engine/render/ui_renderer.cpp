@@ -78,6 +78,7 @@ void UiRenderer::begin(GLuint fbo, int width, int height) {
   vertices_.clear();
   clips_.clear();
   batchTexture_ = 0;
+  batchSolid_ = vec2(-1);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -142,12 +143,17 @@ void UiRenderer::popClip() {
 
 void UiRenderer::fan(const std::vector<vec2>& pts, const std::vector<vec2>& uvs, Color colour, GLuint texture) {
   if (pts.size() < 3 || colour.a <= 0) return;
-  if (texture != batchTexture_) {
+  // A plain shape after text keeps the font's texture, at its solid block: one draw for both.
+  const bool onSolid = texture == 0 && batchSolid_.x >= 0;
+  if (!onSolid && texture != batchTexture_) {
     flush();
     batchTexture_ = texture;
+    batchSolid_ = vec2(-1);
+    for (const auto& [font, ft] : fontTextures_)
+      if (texture && ft.texture.id() == texture) batchSolid_ = ft.solid;
   }
   for (std::size_t i = 1; i + 1 < pts.size(); ++i)
-    for (std::size_t k : {std::size_t(0), i, i + 1}) vertices_.push_back({pts[k], uvs[k], colour});
+    for (std::size_t k : {std::size_t(0), i, i + 1}) vertices_.push_back({pts[k], onSolid ? batchSolid_ : uvs[k], colour});
 }
 
 void UiRenderer::rect(vec2 mn, vec2 mx, Color colour) {
@@ -207,6 +213,7 @@ GLuint UiRenderer::spriteTexture(const Sprite& sprite) {
 GLuint UiRenderer::fontTexture(Font& font) {
   FontTexture& ft = fontTextures_[&font];
   if (!ft.texture) {
+    ft.solid = font.solidUv();
     ft.texture = gl::makeTexture();
     glBindTexture(GL_TEXTURE_2D, ft.texture.id());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -98,6 +98,7 @@ class UiRenderer {
   std::size_t vboCapacity_ = 0;
   std::vector<UiVertex> vertices_;
   GLuint batchTexture_ = 0;
+  vec2 batchSolid_{-1};  // the batch's font texture's solid block, or negative
   int width_ = 0, height_ = 0;
   std::vector<vec4> clips_;  // min x, min y, max x, max y
   std::vector<Canvas*> canvasOrder_;  // the canvases drawn this frame
@@ -105,6 +106,7 @@ class UiRenderer {
   struct FontTexture {
     gl::Object texture;
     uint64_t revision = 0;
+    vec2 solid{-1};  // uv of the font's solid block
   };
   std::unordered_map<const Font*, FontTexture> fontTextures_;
 };
