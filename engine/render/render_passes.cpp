@@ -1,11 +1,14 @@
 // The 3D passes: the shadow map, then each camera's opaque meshes, the sky behind them,
 // contact shadows, lines and blended meshes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
 #include "engine/render/renderer_impl.h"
+#include "engine/render/shaders.h"
 
 namespace lw {
 namespace {
@@ -26,6 +29,13 @@ bool skyFills(const RenderFrame& rf, const CameraView& c) {
 }
 
 bool coversPicture(const CameraView& c) { return c.viewport == vec4(0, 0, 1, 1); }
+
+// A GLSL float literal of the value, whatever the program's locale: "5e-01".
+std::string glslFloat(float value) {
+  char text[32] = {};
+  std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific);
+  return text;
+}
 
 // The mesh to draw for an item seen at `pixelsPerMetre`: its coarse stand-in while the item's
 // drawn width (the middle side of its bounds) covers too few pixels for the finer facets to show.
@@ -356,9 +366,28 @@ int Renderer::Impl::collectContactShadows(const RenderFrame& rf, const Frustum& 
   return int(instances.size()) - first;
 }
 
+bool Renderer::Impl::buildSky(float gradientPower, float glowPower) {
+  constexpr int kMostWholePower = 16;  // a whole glow power up to this is multiplied out
+  const bool whole = glowPower >= 1 && glowPower <= kMostWholePower && glowPower == std::floor(glowPower);
+  std::string defines = "#define GRADIENT_SQRT " + std::string(gradientPower == 0.5f ? "1" : "0") +
+                        "\n#define GRADIENT_POWER " + glslFloat(gradientPower) +
+                        "\n#define GLOW_WHOLE_POWER " + std::to_string(whole ? int(glowPower) : 0) +
+                        "\n#define GLOW_POWER " + glslFloat(glowPower) + "\n";
+  std::string fragment = defines + shaders::kSkyFragment;
+  gl::Program built(shaders::kSkyVertex, fragment.c_str(), "sky");
+  skyPowers = vec2(gradientPower, glowPower);  // tried once per pair of powers, built or not
+  if (!built.ok()) return false;
+  sky = std::move(built);
+  skyU = {sky.uniform("uForward"), sky.uniform("uRight"),     sky.uniform("uUp"),    sky.uniform("uHorizon"),
+          sky.uniform("uZenith"),  sky.uniform("uSunColour"), sky.uniform("uToSun"), sky.uniform("uSun")};
+  return true;
+}
+
 void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float aspect) {
   const RenderSettings& s = rf.settings;
   const SkySettings& k = s.sky;
+  if (skyPowers != vec2(k.gradientPower, k.glowPower) && !buildSky(k.gradientPower, k.glowPower))
+    Log::write("Renderer: the sky for powers ", k.gradientPower, " and ", k.glowPower, " did not build; the last one is drawn");
   float halfHeight = std::tan(glm::radians(cam.fieldOfView) * 0.5f);
   vec3 forward = cam.rotation * kForward, right = cam.rotation * kRight * (halfHeight * aspect),
        up = cam.rotation * kUp * halfHeight;
@@ -371,7 +400,7 @@ void Renderer::Impl::drawSky(const RenderFrame& rf, const CameraView& cam, float
   glUniform3fv(skyU.zenith, 1, &k.zenith[0]);
   glUniform3fv(skyU.sunColour, 1, &k.sunColour[0]);
   glUniform3fv(skyU.toSun, 1, &toSun[0]);
-  glUniform4f(skyU.sun, std::cos(glm::radians(k.sunRadius)), k.glowStrength, k.glowPower, k.gradientPower);
+  glUniform4f(skyU.sun, std::cos(glm::radians(k.sunRadius)), k.glowStrength, 0.f, 0.f);
   // At the far plane behind everything drawn: only the pixels left empty are shaded.
   glDepthMask(GL_FALSE);
   litPass.bound = -1;

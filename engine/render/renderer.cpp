@@ -42,13 +42,11 @@ bool LitProgram::build(int shadowTaps, bool panes) {
 bool Renderer::Impl::init() {
   depth = gl::Program(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
   blob = gl::Program(shaders::kBlobVertex, shaders::kBlobFragment, "blob");
-  sky = gl::Program(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-  if (!lit[0].build(0, false) || !depth.ok() || !blob.ok() || !sky.ok())
+  const SkySettings skyDefaults;
+  if (!lit[0].build(0, false) || !depth.ok() || !blob.ok() || !buildSky(skyDefaults.gradientPower, skyDefaults.glowPower))
     return false;
   depthViewProjection = depth.uniform("uViewProjection");
   blobViewProjection = blob.uniform("uViewProjection");
-  skyU = {sky.uniform("uForward"),   sky.uniform("uRight"), sky.uniform("uUp"),    sky.uniform("uHorizon"),
-          sky.uniform("uZenith"),    sky.uniform("uSunColour"), sky.uniform("uToSun"), sky.uniform("uSun")};
   instanceBuffer = gl::makeBuffer();
   lineVbo = gl::makeBuffer();
   lineVao = gl::makeVertexArray();

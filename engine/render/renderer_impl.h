@@ -97,6 +97,7 @@ struct Renderer::Impl {
   gl::Program depth, blob, sky;
   GLint depthViewProjection = -1, blobViewProjection = -1;
   SkyUniforms skyU{};
+  vec2 skyPowers{-1};  // the gradient's and the glow's powers the sky program was built for
 
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::unordered_map<uint64_t, GpuTexture> textures;
@@ -180,6 +181,8 @@ struct Renderer::Impl {
   /// The frame's contact shadows the camera sees, as instances; returns how many.
   int collectContactShadows(const RenderFrame& frame, const Frustum& frustum, const CameraView& camera);
   void drawSky(const RenderFrame& frame, const CameraView& camera, float aspect);
+  /// Builds the sky program for these powers (kept as it was when that fails).
+  bool buildSky(float gradientPower, float glowPower);
   int collectLines(const RenderFrame& frame, const CameraView& camera, std::vector<int>& firstVertex);
   /// Starts a camera pass's lit drawing: its uniforms go to each variant when first bound.
   void beginLit(const RenderFrame& frame, const CameraView& camera, const mat4& viewProjection);

@@ -178,15 +178,36 @@ uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunColour;
 uniform vec3 uToSun;
-uniform vec4 uSun;   // cos of the disc's radius, glow strength, glow power, gradient power
+uniform vec4 uSun;   // cos of the disc's radius, glow strength
 layout(location = 0) out vec4 fragColour;
+
+// The gradient's and the glow's powers are built in (buildSky): the usual ones, a square root
+// and a whole power, cost a few steps a pixel where pow costs a logarithm and an exponential.
+float gradientShare(float up) {
+#if GRADIENT_SQRT
+  return sqrt(up);
+#else
+  return pow(up, GRADIENT_POWER);
+#endif
+}
+
+float glowShare(float s) {
+#if GLOW_WHOLE_POWER > 0
+  float g = s;
+  for (int i = 1; i < GLOW_WHOLE_POWER; ++i) g *= s;
+  return g;
+#else
+  return pow(s, GLOW_POWER);
+#endif
+}
+
 void main() {
   vec3 d = normalize(vRay);
   // Under the horizon (past the world's edge) the haze stays the horizon's, as fully fogged ground.
-  vec3 sky = mix(uHorizon, uZenith, pow(max(d.y, 0.0), uSun.w));
+  vec3 sky = mix(uHorizon, uZenith, gradientShare(max(d.y, 0.0)));
   float s = max(dot(d, uToSun), 0.0);
   float disc = smoothstep(uSun.x - 0.00008, uSun.x, s);
-  sky += uSunColour * (uSun.y * pow(s, uSun.z) + 2.0 * disc);
+  sky += uSunColour * (uSun.y * glowShare(s) + 2.0 * disc);
   fragColour = vec4(min(sky, vec3(1.0)), 1.0);
 }
 )";

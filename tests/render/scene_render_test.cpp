@@ -235,6 +235,41 @@ TEST(SceneRender, SkyRunsFromTheFogColourAtTheHorizonToTheZenithWithTheSunInIt) 
   EXPECT_GT(brightness(sun), 245) << "the sun's disc";
 }
 
+TEST(SceneRender, TheSkysGradientAndSunGlowFollowTheirPowersFromFrameToFrame) {
+  // One renderer, the powers changed between frames: the sky 30 degrees up and the glow
+  // 25 degrees beside the sun, read for each pair of powers.
+  auto r = test::makeRenderer(W, H);
+  LW_NEED_GL(r);
+  TestScene s;
+  s.frame.settings.sky.enabled = true;
+  s.frame.settings.fogColour = vec3(0.8f, 0.8f, 0.8f);
+  s.frame.settings.sky.zenith = vec3(0.1f, 0.3f, 0.9f);
+  const vec3 toSun = glm::normalize(vec3(0, 0.2f, 1));
+  s.frame.settings.lightDirection = -toSun;
+  CameraView& cam = s.camera(vec3(0), vec3(0, 0.4f, 1));
+  cam.fieldOfView = 90;
+  auto read = [&](float gradientPower, float glowPower) {
+    s.frame.settings.sky.gradientPower = gradientPower;
+    s.frame.settings.sky.glowPower = glowPower;
+    RgbImage img = s.draw(*r);
+    auto at = [&](vec3 dir) {
+      glm::ivec2 px = project(cam, dir * 100.f, W, H);
+      return img.at(px.x, px.y);
+    };
+    glm::u8vec3 up = at(glm::normalize(vec3(-0.8f, std::tan(glm::radians(30.f)) * 1.28f, 1)));
+    glm::u8vec3 glow = at(glm::angleAxis(glm::radians(25.f), kUp) * toSun);
+    return std::pair<float, float>{float(up.b) - float(up.r), brightness(glow)};
+  };
+  auto [blueSquareRoot, glowTen] = read(0.5f, 10);
+  auto [blueSquare, glowThree] = read(2, 3);
+  auto [blueHalf, glowTenAndAHalf] = read(0.5f, 10.5f);
+  EXPECT_GT(blueSquareRoot, blueSquare + 20) << "a lower gradient power brings the zenith's blue further down";
+  EXPECT_GT(glowThree, glowTen + 10) << "a lower glow power widens the halo";
+  EXPECT_NEAR(blueHalf, blueSquareRoot, 1) << "the same gradient built again";
+  EXPECT_NEAR(glowTenAndAHalf, glowTen, 4) << "a power between whole ones glows between them";
+  EXPECT_LE(glowTenAndAHalf, glowTen) << "a power between whole ones glows between them";
+}
+
 TEST(SceneRender, WallsWithTheWindowSurfaceShowPanesPlainWallsNone) {
   // At Low without the shadow map, at Medium with it: the panes are drawn either way.
   for (int quality : {1, 2}) {
