@@ -60,6 +60,17 @@ struct TestScene {
     frame.cameras.push_back(topDownTextureCamera(std::make_shared<RenderTexture>(size, size)));
     return frame.cameras.back();
   }
+  /// The sky on (a grey horizon, a blue zenith), the sun toward `toSun` and a 90 degree camera
+  /// at the origin looking at `lookAt`.
+  CameraView& skyView(vec3 toSun, vec3 lookAt) {
+    frame.settings.sky.enabled = true;
+    frame.settings.fogColour = vec3(0.8f, 0.8f, 0.8f);
+    frame.settings.sky.zenith = vec3(0.1f, 0.3f, 0.9f);
+    frame.settings.lightDirection = -glm::normalize(toSun);
+    CameraView& cam = camera(vec3(0), lookAt);
+    cam.fieldOfView = 90;
+    return cam;
+  }
   RgbImage draw(Renderer& r) {
     frame.finish();
     r.render(frame);
@@ -215,13 +226,8 @@ TEST(SceneRender, SkyRunsFromTheFogColourAtTheHorizonToTheZenithWithTheSunInIt) 
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
   TestScene s;
-  s.frame.settings.sky.enabled = true;
-  s.frame.settings.fogColour = vec3(0.8f, 0.8f, 0.8f);
-  s.frame.settings.sky.zenith = vec3(0.1f, 0.3f, 0.9f);
   // The sun ahead and 30 degrees up: the light travels toward the camera and down.
-  s.frame.settings.lightDirection = -glm::normalize(vec3(0, std::sin(glm::radians(30.f)), std::cos(glm::radians(30.f))));
-  CameraView& cam = s.camera(vec3(0), vec3(0, 0.7f, 1));
-  cam.fieldOfView = 90;
+  CameraView& cam = s.skyView(vec3(0, std::sin(glm::radians(30.f)), std::cos(glm::radians(30.f))), vec3(0, 0.7f, 1));
   RgbImage img = s.draw(*r);
   test::savePicture("sky", img);
   auto at = [&](vec3 dir) {
@@ -241,13 +247,8 @@ TEST(SceneRender, TheSkysGradientAndSunGlowFollowTheirPowersFromFrameToFrame) {
   auto r = test::makeRenderer(W, H);
   LW_NEED_GL(r);
   TestScene s;
-  s.frame.settings.sky.enabled = true;
-  s.frame.settings.fogColour = vec3(0.8f, 0.8f, 0.8f);
-  s.frame.settings.sky.zenith = vec3(0.1f, 0.3f, 0.9f);
   const vec3 toSun = glm::normalize(vec3(0, 0.2f, 1));
-  s.frame.settings.lightDirection = -toSun;
-  CameraView& cam = s.camera(vec3(0), vec3(0, 0.4f, 1));
-  cam.fieldOfView = 90;
+  CameraView& cam = s.skyView(toSun, vec3(0, 0.4f, 1));
   auto read = [&](float gradientPower, float glowPower) {
     s.frame.settings.sky.gradientPower = gradientPower;
     s.frame.settings.sky.glowPower = glowPower;
