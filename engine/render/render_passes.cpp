@@ -506,7 +506,9 @@ void Renderer::Impl::cameraPass(const RenderFrame& rf, const CameraView& cam, GL
   if (sky) drawSky(rf, cam, float(vw) / float(vh));
 
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The picture keeps its opaque alpha where decals and glass blend over it, so a camera's
+  // texture shown on the UI does not let what lies under it show through.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(kDecalOffsetFactor, kDecalOffsetUnits);
