@@ -105,6 +105,7 @@ void UiRenderer::drawSliced(const Image& image, const Rect& local, const mat4& t
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+      if (row == 1 && col == 1 && (!image.fillCenter || image.sprite->hollow)) continue;  // nothing of it would show
       localQuad(toScreen, {xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]},
                 image.color, tex);
     }

@@ -19,6 +19,7 @@ struct Sprite {
   /// For 9-slice drawing: image pixels at the left, bottom, right and top edges that keep
   /// their size while the middle stretches. Drawn one image pixel to one reference pixel.
   vec4 border{0};
+  bool hollow = false;  // the middle between the borders is fully transparent: sliced, it is not drawn
   static std::shared_ptr<Sprite> load(const std::string& resourceName);
 };
 using SpriteRef = std::shared_ptr<Sprite>;
@@ -61,6 +62,8 @@ class Image : public Behaviour<Image, Graphic> {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  /// Sliced only: false draws the borders alone, as a frame round a picture laid over its middle.
+  bool fillCenter = true;
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount);
 

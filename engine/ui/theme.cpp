@@ -29,6 +29,7 @@ SpriteRef makeRoundedBox(int radius, float ring, const char* name) {
   sprite->name = name;
   sprite->image = std::move(bitmap);
   sprite->border = vec4(r);
+  sprite->hollow = ring > 0 && ring + 0.5f <= r;  // a ring narrower than the corners leaves the middle clear
   return sprite;
 }
 

@@ -89,6 +89,7 @@ lw::RawImage& buildPicture(lw::SceneObject& hudPanel, const MinimapLook& look,
   lw::SceneObject& frame = lw::ui::placed(hudPanel, "Minimap", {0, 1}, lw::vec2(look.side), look.offset);
   auto& outline = lw::ui::box(frame, look.frame);
   outline.raycastTarget = false;
+  outline.fillCenter = false;  // the map's picture covers the middle: its pixels would be drawn twice
   lw::SceneObject& inside = lw::ui::fill(frame, "Picture", lw::Padding::all(look.frameWidth));
   auto& picture = inside.addComponent<lw::RawImage>();
   picture.texture = std::move(texture);

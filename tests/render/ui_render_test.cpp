@@ -6,6 +6,7 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/theme.h"
 #include "render_fixture.h"
 
 namespace lw {
@@ -49,6 +50,34 @@ TEST(UiRender, SimpleImageCoversItsRectScaledToTheScreenHeight) {
   EXPECT_TRUE(isWhite(img.at(cx + 58, cy - 28)));
   EXPECT_FALSE(isWhite(img.at(cx - 62, cy)));
   EXPECT_FALSE(isWhite(img.at(cx, cy + 32)));
+}
+
+// A frame (a sliced box without its middle, or the outline sprite) leaves its middle to what
+// lies under it, and still draws its borders.
+TEST(UiRender, SlicedFramesWithoutAMiddleLeaveItToWhatLiesUnder) {
+  UiScene s;
+  LW_NEED_GL(s.renderer);
+  Image& under = s.element(s.canvasObject, vec2(1000, 900), "Under").addComponent<Image>();
+  under.color = {1, 1, 1, 1};
+  auto frame = [&](const char* name, SpriteRef sprite, float x, bool fillCenter) {
+    SceneObject& o = s.element(s.canvasObject, vec2(360), name);
+    o.getComponent<RectTransform>()->anchoredPosition = {x, 0};
+    Image& img = o.addComponent<Image>();
+    img.sprite = std::move(sprite);
+    img.type = ImageType::Sliced;
+    img.color = {0, 0, 0, 1};
+    img.fillCenter = fillCenter;
+  };
+  frame("Filled", roundedBoxSprite(), -250, true);
+  frame("Frame", roundedBoxSprite(), 250, false);
+  EXPECT_TRUE(roundedOutlineSprite()->hollow);
+  RgbImage img = s.draw();
+  const int cy = H / 2, left = W / 2 - int(250 * kScale), right = W / 2 + int(250 * kScale);
+  const int edge = int(170 * kScale);  // inside the border, 10 reference px from the edge
+  EXPECT_FALSE(isWhite(img.at(left, cy))) << "a filled box covers its middle";
+  EXPECT_TRUE(isWhite(img.at(right, cy))) << "a frame leaves it";
+  EXPECT_FALSE(isWhite(img.at(right - edge, cy))) << "and still draws its left border";
+  EXPECT_FALSE(isWhite(img.at(right + edge, cy))) << "and its right one";
 }
 
 TEST(UiRender, RadialFillOfHalfCoversHalfItsCircleOnTheClockwiseSide) {
@@ -271,10 +300,21 @@ TEST(UiRender, RawImageShowsTheMinimapCamerasPicture) {
   Camera& cam = camObject.addComponent<Camera>();
   cam.targetTexture = texture;
   cam.backgroundColor = {0, 1, 0, 1};
+  // Glass half across the camera's view: blended over the picture, it leaves the picture opaque.
+  SceneObject& glass = s.world.createObject("Glass");
+  glass.transform().setPosition({-2.5f, 0, 5});
+  glass.addComponent<MeshRenderer>(Mesh::box(vec3(5, 20, 0.1f)), Material::make({1, 0, 0, 0.5f}));
+  Image& under = s.element(s.canvasObject, vec2(600)).addComponent<Image>();
+  under.color = {0, 0, 0, 1};
   s.element(s.canvasObject, vec2(300)).addComponent<RawImage>().texture = texture;
   RgbImage img = s.draw();
-  EXPECT_EQ(img.at(W / 2, H / 2), glm::u8vec3(0, 255, 0));
+  const int across = int(100 * kScale);  // 100 reference px either side of the middle
+  EXPECT_EQ(img.at(W / 2 + across, H / 2), glm::u8vec3(0, 255, 0));
   EXPECT_EQ(img.at(5, 5), glm::u8vec3(0, 0, 0)) << "no screen camera: the screen stays black";
+  const glm::u8vec3 glassOverBlack = img.at(W / 2 - across, H / 2);
+  EXPECT_GT(glassOverBlack.r, 60) << "the glass's half shows it";
+  under.color = {1, 1, 1, 1};
+  EXPECT_EQ(s.draw().at(W / 2 - across, H / 2), glassOverBlack) << "nothing under the picture shows through the glass";
 }
 
 }  // namespace
