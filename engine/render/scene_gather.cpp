@@ -204,10 +204,10 @@ SceneFrame gatherScene() {
   return f;
 }
 
-void updateVisibility(SceneFrame& f) {
-  VisibilityPass pass;
-  for (std::size_t i = 0; i < f.items.size(); ++i) pass.test(*f.sources[i], f.items[i].worldBounds);
-  pass.finish();
+void updateVisibility(SceneFrame&) {
+  // The events go to the objects that listen for them, so only their renderers need a test:
+  // in the city a few hundred of its 2.8k. The others answer isVisible() when asked.
+  updateSceneVisibility();
 }
 
 void updateSceneVisibility() {
