@@ -14,7 +14,7 @@ namespace lw::test {
 
 inline Window& offscreenWindow(int width = 320, int height = 240) {
   // Never closed: closing unloads the GL driver, whose own small leaks then cannot be told
-  // apart from ours by the leak checker (see lsan_suppressions.cpp).
+  // apart from ours by the leak checker (see tests/support/gl_leak_suppressions.cpp).
   static Window* w = [&] {
     // Pictures without a display: the offscreen driver gives a real GL context through EGL.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
