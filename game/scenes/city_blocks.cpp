@@ -78,7 +78,7 @@ void building(Build& b, const GroundRect& plot, float height, bool setback, cons
     top = {paneAligned(size.x * 0.7f, cell), paneAligned(size.y * 0.7f, cell)};
     walls(b, "Tower", facade, {c.x, base + (lower + height) * 0.5f, c.y}, {top.x, height - lower, top.y});
   }
-  prop(b.props, "Roof", b.meshes.unitBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
+  prop(b.props, "Roof", b.meshes.standingBox, b.surfaces.roof, {c.x, base + height + roofHeight * 0.5f, c.y},
        {top.x - 2 * roofInset, roofHeight, top.y - 2 * roofInset});
   // The soft dark patch where the walls meet the pavement.
   lw::SceneObject& foot = b.props.createChild("BuildingShadow");
@@ -198,10 +198,13 @@ Surfaces::Surfaces(const CityLook& look)
   lampHead->unlit = true;
 }
 
-PropMeshes::PropMeshes(const CityLook& look) : unitBox(lw::Mesh::box(vec3(1))), crown(icosphere(1.6f)) {
-  walls = lw::splitByFacing(*unitBox, look.sunDirection);
-  walls.sunward->surface = walls.shaded->surface = lw::MeshSurface::Windows;
+PropMeshes::PropMeshes(const CityLook& look) : crown(icosphere(1.6f)) {
   std::vector<vec3> t;
+  shapes::box(t, vec3(-0.5f), vec3(0.5f));
+  standingBox = std::make_shared<lw::Mesh>(t);
+  walls = lw::splitByFacing(*standingBox, look.sunDirection);
+  walls.sunward->surface = walls.shaded->surface = lw::MeshSurface::Windows;
+  t.clear();
   shapes::box(t, {-0.07f, 0, -0.07f}, {0.07f, 2.6f, 0.07f});
   trunk = std::make_shared<lw::Mesh>(t);
   t.clear();

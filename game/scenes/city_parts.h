@@ -26,8 +26,11 @@ struct Surfaces {
 
 /// Meshes shared by every copy of a prop, so the renderer draws each kind instanced.
 struct PropMeshes {
-  std::shared_ptr<lw::Mesh> unitBox, trunk, crown, lampPost, lampHead, signPost, signPlate;
-  lw::FacingHalves walls;  // a unit box with windows, split by the faces the sun falls on
+  // A unit box round its origin without its bottom face, which nothing standing on the ground
+  // or on walls ever shows (the roofs).
+  std::shared_ptr<lw::Mesh> standingBox;
+  std::shared_ptr<lw::Mesh> trunk, crown, lampPost, lampHead, signPost, signPlate;
+  lw::FacingHalves walls;  // the standing box with windows, split by the faces the sun falls on
   explicit PropMeshes(const CityLook& look);
 };
 

@@ -101,7 +101,7 @@ TEST_F(CityDrive, EveryBuildingDrawsTheWallsTheSunDoesNotReachApart) {
     EXPECT_FALSE(lw::turnedFromLight(*walls[0]->mesh, world, light));
     EXPECT_TRUE(walls[0]->occluder && walls[0]->castShadows);
     EXPECT_TRUE(lw::turnedFromLight(*walls[1]->mesh, world, light));
-    EXPECT_EQ(walls[0]->mesh->triangleCount() + walls[1]->mesh->triangleCount(), 12u) << "a box's faces, each once";
+    EXPECT_EQ(walls[0]->mesh->triangleCount() + walls[1]->mesh->triangleCount(), 10u) << "a box's faces but its foot, each once";
   }
   EXPECT_GT(buildings, 100);
 }
