@@ -169,6 +169,8 @@ struct Renderer::Impl {
   /// Brings the camera's backdrop up to date; false where it cannot keep one.
   bool updateBackdrop(KeptBackdrop& backdrop, const RenderFrame& frame, const CameraView& camera, int viewWidth,
                       int viewHeight);
+  /// Follows the camera: draws what scrolls in, or all of it when it is not valid or jumped.
+  void scrollBackdrop(KeptBackdrop& backdrop, const RenderFrame& frame, const CameraView& camera);
   /// Draws the static items of world texels [from, to) into the backdrop.
   void drawBackdropRect(KeptBackdrop& backdrop, const RenderFrame& frame, const CameraView& camera, glm::ivec2 from,
                         glm::ivec2 to);

@@ -187,13 +187,20 @@ bool Renderer::Impl::updateBackdrop(KeptBackdrop& b, const RenderFrame& rf, cons
   b.farClip = cam.farClip;
   b.cullingMask = cam.cullingMask;
   b.background = cam.background;
-  const glm::ivec2 wanted = glm::ivec2(floorDiv(cam.position.x, texel), floorDiv(cam.position.z, texel)) - side / 2;
+  scrollBackdrop(b, rf, cam);
+  return true;
+}
+
+void Renderer::Impl::scrollBackdrop(KeptBackdrop& b, const RenderFrame& rf, const CameraView& cam) {
+  const int side = b.side;
+  const glm::ivec2 wanted =
+      glm::ivec2(floorDiv(cam.position.x, b.texel), floorDiv(cam.position.z, b.texel)) - side / 2;
   const glm::ivec2 shift = wanted - b.origin;
   if (!b.valid || std::max(std::abs(shift.x), std::abs(shift.y)) >= side) {
     b.origin = wanted;
     drawBackdropRect(b, rf, cam, b.origin, b.origin + side);
     b.valid = true;
-    return true;
+    return;
   }
   // Along x, the columns that scroll in (over the rows kept so far); then along z, the rows
   // that scroll in, across the new columns.
@@ -207,7 +214,6 @@ bool Renderer::Impl::updateBackdrop(KeptBackdrop& b, const RenderFrame& rf, cons
     drawBackdropRect(b, rf, cam, {b.origin.x, from}, {b.origin.x + side, to});
     b.origin.y = wanted.y;
   }
-  return true;
 }
 
 void Renderer::Impl::drawBackdropRect(KeptBackdrop& b, const RenderFrame& rf, const CameraView& cam, glm::ivec2 from,
