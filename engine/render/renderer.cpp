@@ -241,7 +241,7 @@ void Renderer::render(const RenderFrame& frame) {
 void Renderer::draw() {
   SceneFrame& frame = impl_->gathered;
   gatherScene(frame);
-  updateVisibility(frame);
+  updateSceneVisibility();
   for (const ContactShadow* c : enabledContactShadows())
     if (c->isActiveAndEnabled()) frame.contactShadows.push_back(c->draw());
   if (!impl_->ready) return;

@@ -204,12 +204,6 @@ SceneFrame gatherScene() {
   return f;
 }
 
-void updateVisibility(SceneFrame&) {
-  // The events go to the objects that listen for them, so only their renderers need a test:
-  // in the city a few hundred of its 2.8k. The others answer isVisible() when asked.
-  updateSceneVisibility();
-}
-
 void updateSceneVisibility() {
   // Nothing is drawn: only renderers whose objects listen for visibility need a test now, so
   // the cost follows the listeners, not the size of the scene; isVisible() tests the others

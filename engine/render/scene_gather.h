@@ -38,11 +38,9 @@ const std::vector<LineRenderer*>& enabledLineRenderers();
 SceneFrame gatherScene();
 /// The same into a frame kept from the last one, whose lists keep their room.
 void gatherScene(SceneFrame& into);
-/// The visibility update of a drawn frame: a renderer now seen by some camera gets
+/// The visibility update, drawn or not: a renderer now seen by some camera gets
 /// onBecameVisible on its scene object's components, one no longer seen by any (or disabled
-/// since) gets onBecameInvisible. As updateSceneVisibility.
-void updateVisibility(SceneFrame& frame);
-/// The visibility update: tests only the renderers of objects with a visibility listener
+/// since) gets onBecameInvisible. It tests only the renderers of objects with a visibility listener
 /// (Component::hearsVisibility) against every camera's frustum, so the cost follows the
 /// listeners, not the size of the scene; the other renderers answer isVisible() when asked.
 void updateSceneVisibility();
